@@ -1,0 +1,4 @@
+// The Access Security module as; this header is the module's interface to the others.
+#pragma once
+
+#include "modules/common/lifecycle.h"

@@ -1,0 +1,12 @@
+// The as module's object in the module list.
+#include "modules/common/module.h"
+#include "modules/common/modules.h"
+
+namespace corvane {
+
+Module& asModule() {
+  static Module module{"as"};
+  return module;
+}
+
+}  // namespace corvane

@@ -1,0 +1,107 @@
+// The module lifecycle interface every one of the 35 modules answers, the RUN
+// table that each module keeps of its runnable procedures, and the hook families
+// a module overrides for its own tables.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// A procedure that a module's RUN can start by name. Params carries the typed
+// values of a "FUNC" or "DROP" in and out; a "MENU" procedure gets none.
+using RunProc = void (*)(std::span<std::string> params);
+
+// One entry of a module's run-name table: a procedure name of at most 32
+// characters, its kind ("MENU", "WIND", "FUNC" or "DROP"), its menu text, its item
+// class ("P", "W" or "O"), its description, and for "FUNC" and "DROP" the logical
+// type number of each parameter.
+struct RunEntry {
+  std::string_view name;
+  std::string_view kind;
+  std::string_view menuText;
+  char itemClass = 'P';
+  std::string_view description;
+  std::span<const int16_t> paramTypes;
+  RunProc proc = nullptr;
+};
+
+// Answers of RUN and the codes its errors are reported with.
+inline constexpr int32_t kRunDone = 0;
+inline constexpr int32_t kRunNotFound = -12;   // opcode 2: the name is not in the table
+inline constexpr int32_t kRunBadArgument = -13;
+inline constexpr int32_t kRunNotReady = -9;    // illegal opcode, too few parameter slots
+
+// The release that every module of this build checks the data set against.
+inline constexpr int16_t kReleaseMajor = 21;
+inline constexpr int16_t kReleaseMinor = 3;
+
+// Answers of MERGE.
+inline constexpr uint8_t kMergeGoOn = 1;
+
+class Module {
+ public:
+  // The module with this id ("zx"); its index, name and START chain come from
+  // the module list.
+  explicit Module(std::string_view id, std::span<const RunEntry> runTable = {});
+  virtual ~Module() = default;
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+
+  std::string_view id() const { return id_; }
+  int index() const { return index_; }
+  std::string_view name() const;
+  std::string title() const;  // "zx:System Foundation"
+  std::span<const RunEntry> runTable() const { return runTable_; }
+
+  // ---- Lifecycle members; the base versions are the answers of a module with
+  // nothing to do, and START and STOP follow the start-numbering protocol.
+  virtual void SETVERSION(std::string& version, std::string& stamps, std::string& buildTime);
+  virtual bool PREINIT() { return true; }
+  virtual bool START(bool go);
+  virtual void PATCH() {}
+  virtual void POSTINIT() {}
+  virtual void STOP();
+  virtual void PREBOOT() {}
+  virtual void BOOT() {}
+  virtual void POSTBOOT() {}
+  // Params absent (std::nullopt) and present but empty are different calls.
+  virtual int32_t RUN(uint8_t opCode, std::string& procName, int16_t paramCount = 0,
+                      std::optional<std::span<std::string>> params = std::nullopt,
+                      std::string* kind = nullptr);
+  virtual void UPGRADE(uint8_t /*opCode*/, int16_t /*fileNo*/, uint8_t& /*flag*/) {}
+  virtual uint8_t MERGE(uint8_t /*opCode*/, uint8_t /*action*/, int16_t /*fileNo*/, int32_t /*recNo*/) {
+    return kMergeGoOn;
+  }
+  virtual int32_t WHENDISPATCHER(int16_t /*fileNo*/, int16_t /*opCode*/) { return 0; }
+  virtual void DEFAULTCHANGED(int16_t /*settingNo*/) {}
+  virtual void ABOUT(int32_t& buildDate, int32_t& buildTime, int16_t& buildNumber, std::string& title);
+
+  // Start numbers: (0, 0) not started; (n, 0) starting, or its dependencies
+  // failed; (n, m) with m > n started.
+  int32_t PreStartNo = 0;
+  int32_t PostStartNo = 0;
+
+ protected:
+  // What the module releases when its turn comes at STOP.
+  virtual void stopWork() {}
+
+ private:
+  int32_t runNextName(std::string& procName) const;
+  int32_t runKind(std::string_view procName, std::span<std::string> params, std::string* kind) const;
+  int32_t runProcedure(std::string_view procName, std::span<std::string> params) const;
+  int32_t runDescribe(std::string_view procName, int16_t paramCount, std::span<std::string> params) const;
+  int32_t illegalFuncName(std::string_view procName) const;
+  int32_t tooFewSlots(const RunEntry& entry, std::size_t given) const;
+  const RunEntry* findRunEntry(std::string_view procName) const;
+  std::string runName() const;  // "zxRun"
+
+  std::string_view id_;
+  int index_;
+  std::span<const RunEntry> runTable_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,25 @@
+// The standard error report. Stand-in: the report is written to the station's
+// log and kept for tests until the error display with its dialog arrives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+// Reports Text (by convention "procedure: what happened [value]") with Code for
+// file number File (0: none) and returns the effective code.
+int32_t GXDISPLAYERROR(int16_t file, std::string_view text, int32_t code, bool unabort = false,
+                       int32_t recNo = 0, int32_t autoCloseSeconds = 0);
+
+// The reports made so far on this process, oldest first; for tests.
+struct ReportedError {
+  int16_t file;
+  std::string text;
+  int32_t code;
+};
+std::vector<ReportedError>& reportedErrors();
+
+}  // namespace corvane

@@ -1,0 +1,8 @@
+// The general services module gx: data, file and text services, user-interface
+// services (messages, errors, progress monitor), and the shared record tables
+// and typed values. This header is the module's interface to the others.
+#pragma once
+
+#include "modules/common/lifecycle.h"
+#include "modules/gx/errors.h"
+#include "modules/gx/monitor.h"

@@ -1,0 +1,12 @@
+// The gx module's object in the module list.
+#include "modules/common/module.h"
+#include "modules/common/modules.h"
+
+namespace corvane {
+
+Module& gxModule() {
+  static Module module{"gx"};
+  return module;
+}
+
+}  // namespace corvane

@@ -1,0 +1,21 @@
+// The progress monitor. Stand-in: opens, steps and closes without a window and
+// never reports a cancel, until the monitor with its window arrives.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace corvane {
+
+inline constexpr int32_t kMonitorCancelled = -6;
+
+// Starts the monitor (or an inner level) for this thread; true when the thread
+// now runs under it.
+bool GXMONITORSTART(std::string_view title = {}, int32_t total = 0, bool quiet = false);
+// Reports one step: 0 to go on, kMonitorCancelled when the user cancelled.
+int32_t GXMONITORSTEP(std::string_view text = {}, int32_t count = 1, bool recordOnly = false,
+                      bool forceDisplay = false);
+// Ends the innermost level; non-zero also clears total and progress.
+void GXMONITORSTOP(int32_t resetProgress = 0);
+
+}  // namespace corvane

@@ -1,0 +1,4 @@
+// The Diary System module js; this header is the module's interface to the others.
+#pragma once
+
+#include "modules/common/lifecycle.h"

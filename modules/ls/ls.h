@@ -1,0 +1,4 @@
+// The Links and Serial Numbers module ls; this header is the module's interface to the others.
+#pragma once
+
+#include "modules/common/lifecycle.h"

@@ -1,0 +1,4 @@
+// The Sales Dispatching module sd; this header is the module's interface to the others.
+#pragma once
+
+#include "modules/common/lifecycle.h"

@@ -1,0 +1,4 @@
+// The Sales Orders module so; this header is the module's interface to the others.
+#pragma once
+
+#include "modules/common/lifecycle.h"

@@ -1,0 +1,12 @@
+// The um module's object in the module list.
+#include "modules/common/module.h"
+#include "modules/common/modules.h"
+
+namespace corvane {
+
+Module& umModule() {
+  static Module module{"um"};
+  return module;
+}
+
+}  // namespace corvane

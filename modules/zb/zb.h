@@ -1,0 +1,19 @@
+// The boot module zb: building a new data set from boot source files, the list
+// of all tables, and the per-file header record. This header is the module's
+// interface to the others.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "modules/common/lifecycle.h"
+
+namespace corvane {
+
+// ---- Start-up version check
+// Checks the data set against release Major.Minor for the module titled Title
+// and runs the upgrade when the data set is older; false stops the module's start.
+// Stand-in: every data set is current.
+bool ZBVERSION(int16_t major, int16_t minor, std::string_view title);
+
+}  // namespace corvane

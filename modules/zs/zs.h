@@ -1,0 +1,4 @@
+// The Browse System module zs; this header is the module's interface to the others.
+#pragma once
+
+#include "modules/common/lifecycle.h"

@@ -1,0 +1,68 @@
+// The foundation module zx: the module list and the system dispatcher, starting
+// and stopping all modules in their fixed orders, and the splash window. This
+// header is the module's interface to the others.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "modules/common/lifecycle.h"
+
+namespace corvane {
+
+// ---- The foundation's global block
+struct ZxGlob {
+  int32_t ZXSTARTCLOCK = 0;     // start counter: numbers handed out by START
+  uint8_t ZXSHUTTINGDOWN = 0;   // set while the system stops
+  uint8_t ZXFASTSTART = 0;      // start-up switch "/Fast" given
+  uint8_t ZXRESTART = 0;
+  std::string ZXINIFILENAME;    // the local context file named by the main program
+};
+extern ZxGlob zx_glob;
+
+// ---- Module names and the system dispatcher
+// Routes one RUN request (1 next name, 2 kind, 3 run, 4 describe) to the module
+// named ModuleId and returns its answer. A blank id with opcode 2 asks every
+// module in turn until one knows the name.
+int32_t ZXSYSTEMDISPATCHER(std::string_view moduleId, uint8_t opCode, std::string& procName,
+                           int16_t paramCount, std::optional<std::span<std::string>> params = std::nullopt,
+                           std::string* kind = nullptr);
+// The title of a module ("rs:Resources").
+std::string ZXMODULENAME(std::string_view moduleId);
+// Walks the modules' ABOUT members: fills the outputs from the module after
+// ModuleId (blank: the first) and moves ModuleId on; false after the last.
+bool ZXABOUTMODULE(std::string& moduleId, int32_t& buildDate, int32_t& buildTime, int16_t& buildNumber,
+                   std::string& title);
+// Looks a module up by zero-based Index; answers its one-based index, or 0 and
+// clears the given outputs.
+uint8_t ZXMODULENAMES(uint8_t index, std::string* id = nullptr, std::string* id2 = nullptr,
+                      std::string* name = nullptr);
+
+// ---- Starting and stopping all modules
+bool ZXPREINITALL();
+bool ZXSTARTALL();
+void ZXPATCHALL();
+void ZXPOSTINITALL();
+void ZXSTOPALL();
+bool ZXNOTIFYSTART();
+bool ZXNOTIFYSTOP();
+// Brings the whole system up; true when it may open its frame.
+bool ZXMAINSTART(std::string_view iniFileName);
+// Stops all modules in the reverse order of their start.
+void ZXMAINSTOP();
+
+// ---- Splash window
+// Until the window model arrives, the splash hands its texts to one listener
+// (the main program prints them).
+using SplashListener = std::function<void(std::string_view text)>;
+void setSplashListener(SplashListener listener);
+void ZXOPENSPLASH();
+// Shows Text (cut to 64 characters) while the splash is open.
+void ZXUPDATESPLASH(std::string_view text);
+void ZXCLOSESPLASH();
+
+}  // namespace corvane

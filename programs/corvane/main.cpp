@@ -1,0 +1,99 @@
+// The main program: one station. Keeps its command line for the subsystems that
+// read the start-up switches, brings the system up and takes it down again.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "modules/common/module.h"
+#include "modules/common/module_list.h"
+#include "modules/zx/zx.h"
+#include "runtime/core/command_line.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace corvane;
+
+constexpr std::string_view kUsage = R"(usage: corvane [--station-folder=PATH] [switch ...]
+
+Starts one station of Corvane.
+
+  --station-folder=PATH  the station folder (default $XDG_CONFIG_HOME/corvane)
+  --help                 this text
+
+Start-up switches, read by the subsystems they concern:
+  /ask /lock /unlock /readcheck /writecheck /fast /novc /noll /nrs /agent /SFDC
+  /recover /reset /nologo
+  fix= upgrade= registry= name= station= site= wait= bootini= boot= previous=
+  recover= backup= custom= tpsfix= runcmd= runarg= INI=
+)";
+
+constexpr std::string_view kStationFolderOption = "--station-folder=";
+
+fs::path defaultStationFolder() {
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) return fs::path(config) / "corvane";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".config" / "corvane";
+  return fs::current_path() / ".corvane";
+}
+
+// The ids of the modules in the order in which they finished starting.
+std::vector<std::string_view> finishOrder() {
+  std::vector<std::pair<int32_t, std::string_view>> finished;
+  for (int index = 1; index <= kModuleCount; ++index) {
+    const Module& module = moduleAt(index);
+    if (module.PostStartNo != 0) finished.emplace_back(module.PostStartNo, module.id());
+  }
+  std::sort(finished.begin(), finished.end());
+  std::vector<std::string_view> ids;
+  for (const auto& entry : finished) ids.push_back(entry.second);
+  return ids;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> switches;
+  fs::path stationFolder = defaultStationFolder();
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      fmt::print("{}", kUsage);
+      return EXIT_SUCCESS;
+    }
+    if (arg.starts_with(kStationFolderOption)) {
+      stationFolder = fs::path(arg.substr(kStationFolderOption.size()));
+      continue;
+    }
+    switches.emplace_back(arg);
+  }
+  setCommandLine(switches);
+
+  std::error_code error;
+  fs::create_directories(stationFolder, error);
+  if (error) {
+    fmt::print(stderr, "corvane: cannot create the station folder {}: {}\n", stationFolder.string(), error.message());
+    return EXIT_FAILURE;
+  }
+  std::string iniFile = commandSwitch("INI=");
+  if (iniFile.empty()) iniFile = (stationFolder / "corvane.set").string();
+
+  fmt::print("Corvane station, folder {}\n", stationFolder.string());
+  setSplashListener([](std::string_view text) { fmt::print("  {}\n", text); });
+  const bool started = ZXMAINSTART(iniFile);
+  if (started) {
+    const std::vector<std::string_view> finished = finishOrder();
+    fmt::print("Started: {} modules, start counter at {}\n  finish order: {}\n", finished.size(),
+               zx_glob.ZXSTARTCLOCK, fmt::join(finished, " "));
+  } else {
+    fmt::print("Start-up failed\n");
+  }
+  ZXMAINSTOP();
+  fmt::print("Stopped: start counter at {}\n", zx_glob.ZXSTARTCLOCK);
+  return started ? EXIT_SUCCESS : EXIT_FAILURE;
+}

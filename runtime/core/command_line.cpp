@@ -1,0 +1,43 @@
+// The program's command line and its switches.
+#include "runtime/core/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace corvane {
+namespace {
+
+std::vector<std::string>& storedArgs() {
+  static std::vector<std::string> args;
+  return args;
+}
+
+bool equalsFolded(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+}  // namespace
+
+void setCommandLine(std::span<const std::string> args) {
+  storedArgs().assign(args.begin(), args.end());
+}
+
+const std::vector<std::string>& commandLine() { return storedArgs(); }
+
+std::string commandSwitch(std::string_view name) {
+  const bool takesValue = !name.empty() && name.back() == '=';
+  for (const std::string& arg : storedArgs()) {
+    if (takesValue) {
+      if (arg.size() >= name.size() && equalsFolded(std::string_view(arg).substr(0, name.size()), name))
+        return arg.substr(name.size());
+    } else if (equalsFolded(arg, name)) {
+      return "1";
+    }
+  }
+  return {};
+}
+
+}  // namespace corvane
