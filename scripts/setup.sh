@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache lld pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libsqlite3-dev sqlite3
+  libboost-dev nlohmann-json3-dev
 )
 
 missing=()

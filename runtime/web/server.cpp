@@ -1,0 +1,389 @@
+// The station's screen server on Boost.Beast: one I/O thread, static files of
+// the browser client, and at most one attached WebSocket at a time.
+#include "runtime/web/server.h"
+
+#include <sys/random.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include <boost/asio.hpp>
+#include <boost/beast.hpp>
+#include <fmt/format.h>
+
+namespace corvane::web {
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+constexpr std::string_view kTokenFile = "station.token";
+constexpr std::string_view kTokenCookie = "corvane_token";
+constexpr std::size_t kTokenBytes = 32;
+constexpr std::size_t kMaxMessageBytes = 1 << 20;  // a screen message is far smaller
+
+// Boost 1.74 has a string_view of its own.
+std::string_view sv(beast::string_view text) { return {text.data(), text.size()}; }
+beast::string_view bsv(std::string_view text) { return {text.data(), text.size()}; }
+
+bool sameToken(std::string_view given, std::string_view token) {
+  if (given.size() != token.size() || token.empty()) return false;
+  unsigned char diff = 0;  // the whole length is compared whatever differs first
+  for (std::size_t i = 0; i < token.size(); ++i) diff |= static_cast<unsigned char>(given[i] ^ token[i]);
+  return diff == 0;
+}
+
+std::string_view queryValue(std::string_view target, std::string_view key) {
+  const std::size_t query = target.find('?');
+  if (query == std::string_view::npos) return {};
+  std::string_view rest = target.substr(query + 1);
+  while (!rest.empty()) {
+    const std::size_t amp = rest.find('&');
+    const std::string_view pair = rest.substr(0, amp);
+    if (pair.size() > key.size() && pair.substr(0, key.size()) == key && pair[key.size()] == '=')
+      return pair.substr(key.size() + 1);
+    if (amp == std::string_view::npos) break;
+    rest = rest.substr(amp + 1);
+  }
+  return {};
+}
+
+std::string_view cookieValue(std::string_view cookies, std::string_view name) {
+  while (!cookies.empty()) {
+    const std::size_t semi = cookies.find(';');
+    std::string_view pair = cookies.substr(0, semi);
+    while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
+    if (pair.size() > name.size() && pair.substr(0, name.size()) == name && pair[name.size()] == '=')
+      return pair.substr(name.size() + 1);
+    if (semi == std::string_view::npos) break;
+    cookies = cookies.substr(semi + 1);
+  }
+  return {};
+}
+
+std::string_view contentType(const std::filesystem::path& file) {
+  const std::string ext = file.extension().string();
+  if (ext == ".html") return "text/html; charset=utf-8";
+  if (ext == ".js") return "text/javascript; charset=utf-8";
+  if (ext == ".css") return "text/css; charset=utf-8";
+  if (ext == ".json") return "application/json";
+  if (ext == ".svg") return "image/svg+xml";
+  if (ext == ".png") return "image/png";
+  if (ext == ".ico") return "image/x-icon";
+  return "application/octet-stream";
+}
+
+// A request path names a file below the web root only through plain segments.
+bool safeRequestPath(std::string_view path) {
+  if (path.empty() || path.front() != '/') return false;
+  for (char c : path)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '-' || c == '_')) return false;
+  return path.find("..") == std::string_view::npos && path.find("//") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string checkMessage(const nlohmann::json& message, int64_t lastSeq) {
+  if (!message.is_object()) return "message is not an object";
+  const auto version = message.find("v");
+  if (version == message.end() || !version->is_number_integer() || version->get<int>() != kProtocolVersion)
+    return fmt::format("unsupported protocol version (this station speaks {})", kProtocolVersion);
+  const auto type = message.find("type");
+  if (type == message.end() || !type->is_string() || type->get_ref<const std::string&>().empty())
+    return "message has no type";
+  const auto seq = message.find("seq");
+  if (seq == message.end() || !seq->is_number_integer()) return "message has no sequence number";
+  if (seq->get<int64_t>() <= lastSeq) return "message out of order";
+  return {};
+}
+
+std::string loadOrCreateToken(const std::filesystem::path& stationFolder) {
+  const std::filesystem::path file = stationFolder / kTokenFile;
+  if (std::ifstream in{file}; in) {
+    std::string token;
+    std::getline(in, token);
+    if (token.size() == 2 * kTokenBytes) return token;
+  }
+  std::array<unsigned char, kTokenBytes> bytes{};
+  if (getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+    throw std::runtime_error("no random bytes for the station token");
+  std::string token;
+  for (unsigned char b : bytes) token += fmt::format("{:02x}", b);
+  const std::filesystem::path temp = file.string() + ".new";
+  {
+    const mode_t old = ::umask(077);  // the token is never readable by others, not even briefly
+    std::ofstream out{temp, std::ios::trunc};
+    ::umask(old);
+    out << token << '\n';
+    if (!out.flush()) throw std::runtime_error("cannot write " + temp.string());
+  }
+  std::filesystem::permissions(temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::rename(temp, file);
+  return token;
+}
+
+class StationServer::Impl {
+ public:
+  class WsSession;
+  class HttpSession;
+
+  Impl(ServerOptions options, ScreenPeer& peer) : options_(std::move(options)), peer_(peer), acceptor_(io_) {}
+
+  void start() {
+    const tcp::endpoint endpoint{net::ip::make_address(options_.host), options_.port};
+    acceptor_.open(endpoint.protocol());
+    acceptor_.set_option(net::socket_base::reuse_address(true));
+    acceptor_.bind(endpoint);
+    acceptor_.listen();
+    accept();
+    thread_ = std::thread([this] { io_.run(); });
+  }
+
+  void stop() {
+    if (!thread_.joinable()) return;
+    net::post(io_, [this] {
+      beast::error_code ignored;
+      acceptor_.close(ignored);
+      io_.stop();
+    });
+    thread_.join();
+  }
+
+  uint16_t port() const { return acceptor_.local_endpoint().port(); }
+
+  void send(nlohmann::json message);
+  bool attached() const {
+    std::lock_guard lock(mutex_);
+    return !attached_.expired();
+  }
+
+  bool admitted(const http::request<http::string_body>& request) const {
+    if (sameToken(queryValue(sv(request.target()), "token"), options_.token)) return true;
+    const auto cookie = request.find(http::field::cookie);
+    return cookie != request.end() && sameToken(cookieValue(sv(cookie->value()), kTokenCookie), options_.token);
+  }
+
+  void accept();
+  bool attach(const std::shared_ptr<WsSession>& session);
+  void detach(const WsSession* session);
+
+  ServerOptions options_;
+  ScreenPeer& peer_;
+  net::io_context io_;
+  tcp::acceptor acceptor_;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::weak_ptr<WsSession> attached_;
+};
+
+class StationServer::Impl::WsSession : public std::enable_shared_from_this<WsSession> {
+ public:
+  WsSession(tcp::socket socket, Impl& server) : ws_(std::move(socket)), server_(server) {}
+
+  void run(http::request<http::string_body> request) {
+    ws_.read_message_max(kMaxMessageBytes);
+    ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+      if (ec) return;
+      if (!self->server_.attach(self)) {
+        self->write(nlohmann::json{{"v", kProtocolVersion}, {"type", "busy"},
+                                   {"message", "This station is in use in another browser."}}
+                        .dump());
+        self->closeAfterWrites_ = true;
+        return;
+      }
+      self->read();
+    });
+  }
+
+  // Runs on the I/O thread only.
+  void write(std::string text) {
+    queue_.push_back(std::move(text));
+    if (queue_.size() == 1) writeNext();
+  }
+
+ private:
+  void read() {
+    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) {
+        self->server_.detach(self.get());
+        return;
+      }
+      self->handle(beast::buffers_to_string(self->buffer_.data()));
+      self->buffer_.consume(self->buffer_.size());
+      self->read();
+    });
+  }
+
+  void handle(const std::string& text) {
+    nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
+    std::string refusal = message.is_discarded() ? "message is not JSON" : checkMessage(message, lastSeq_);
+    if (refusal.empty()) {
+      lastSeq_ = message["seq"].get<int64_t>();
+      try {
+        server_.peer_.received(message);
+        return;
+      } catch (const std::exception& fault) {
+        refusal = fmt::format("message not understood: {}", fault.what());
+      }
+    }
+    fmt::print(stderr, "screen: refused a message from the browser: {}\n", refusal);
+    write(nlohmann::json{{"v", kProtocolVersion}, {"type", "error"}, {"message", refusal}}.dump());
+  }
+
+  void writeNext() {
+    ws_.text(true);
+    ws_.async_write(net::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      self->queue_.pop_front();
+      if (ec) return;
+      if (!self->queue_.empty()) {
+        self->writeNext();
+      } else if (self->closeAfterWrites_) {
+        self->ws_.async_close(websocket::close_reason(websocket::close_code::try_again_later),
+                              [self](beast::error_code) {});
+      }
+    });
+  }
+
+  websocket::stream<beast::tcp_stream> ws_;
+  Impl& server_;
+  beast::flat_buffer buffer_;
+  std::deque<std::string> queue_;
+  int64_t lastSeq_ = 0;
+  bool closeAfterWrites_ = false;
+};
+
+class StationServer::Impl::HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(tcp::socket socket, Impl& server) : stream_(std::move(socket)), server_(server) {}
+
+  void run() {
+    request_ = {};
+    stream_.expires_after(std::chrono::seconds(30));
+    http::async_read(stream_, buffer_, request_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (!ec) self->handle();
+    });
+  }
+
+ private:
+  void handle() {
+    if (!server_.admitted(request_)) {
+      return respondText(http::status::forbidden, "This station needs its access token: open the address it printed at start.");
+    }
+    if (websocket::is_upgrade(request_)) {
+      stream_.expires_never();
+      std::make_shared<WsSession>(stream_.release_socket(), server_)->run(std::move(request_));
+      return;
+    }
+    if (request_.method() != http::verb::get && request_.method() != http::verb::head)
+      return respondText(http::status::method_not_allowed, "Only GET is served here.");
+    std::string path(sv(request_.target()).substr(0, sv(request_.target()).find('?')));
+    if (path == "/") path = "/index.html";
+    if (!safeRequestPath(path)) return respondText(http::status::not_found, "Not found.");
+    const std::filesystem::path file = server_.options_.webRoot / path.substr(1);
+    http::file_body::value_type body;
+    beast::error_code ec;
+    body.open(file.c_str(), beast::file_mode::scan, ec);
+    if (ec) return respondText(http::status::not_found, "Not found.");
+    auto response = std::make_shared<http::response<http::file_body>>(
+        std::piecewise_construct, std::make_tuple(std::move(body)), std::make_tuple(http::status::ok, request_.version()));
+    response->set(http::field::content_type, bsv(contentType(file)));
+    response->set(http::field::cache_control, "no-store");
+    if (!queryValue(sv(request_.target()), "token").empty())
+      response->set(http::field::set_cookie,
+                    fmt::format("{}={}; Path=/; HttpOnly; SameSite=Strict", kTokenCookie, server_.options_.token));
+    response->keep_alive(request_.keep_alive());
+    response->prepare_payload();
+    respond(response);
+  }
+
+  void respondText(http::status status, std::string_view text) {
+    auto response = std::make_shared<http::response<http::string_body>>(status, request_.version());
+    response->set(http::field::content_type, "text/plain; charset=utf-8");
+    response->body() = std::string(text);
+    response->keep_alive(request_.keep_alive());
+    response->prepare_payload();
+    respond(response);
+  }
+
+  template <class Response>
+  void respond(const std::shared_ptr<Response>& response) {
+    http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
+      if (ec) return;
+      if (response->keep_alive()) {
+        self->run();
+      } else {
+        beast::error_code ignored;
+        self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+      }
+    });
+  }
+
+  beast::tcp_stream stream_;
+  Impl& server_;
+  beast::flat_buffer buffer_;
+  http::request<http::string_body> request_;
+};
+
+void StationServer::Impl::accept() {
+  acceptor_.async_accept([this](beast::error_code ec, tcp::socket socket) {
+    if (ec) return;  // closed
+    std::make_shared<HttpSession>(std::move(socket), *this)->run();
+    accept();
+  });
+}
+
+bool StationServer::Impl::attach(const std::shared_ptr<WsSession>& session) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!attached_.expired()) return false;
+    attached_ = session;
+  }
+  peer_.attached();
+  return true;
+}
+
+void StationServer::Impl::detach(const WsSession* session) {
+  {
+    std::lock_guard lock(mutex_);
+    if (attached_.lock().get() != session) return;
+    attached_.reset();
+  }
+  peer_.detached();
+}
+
+void StationServer::Impl::send(nlohmann::json message) {
+  message["v"] = kProtocolVersion;
+  net::post(io_, [this, text = message.dump()]() mutable {
+    std::shared_ptr<WsSession> session;
+    {
+      std::lock_guard lock(mutex_);
+      session = attached_.lock();
+    }
+    if (session) session->write(std::move(text));
+  });
+}
+
+StationServer::StationServer(ServerOptions options, ScreenPeer& peer)
+    : impl_(std::make_unique<Impl>(std::move(options), peer)) {}
+
+StationServer::~StationServer() { impl_->stop(); }
+
+void StationServer::start() { impl_->start(); }
+void StationServer::stop() { impl_->stop(); }
+uint16_t StationServer::port() const { return impl_->port(); }
+
+std::string StationServer::address() const {
+  return fmt::format("http://{}:{}/?token={}", impl_->options_.host, port(), impl_->options_.token);
+}
+
+void StationServer::send(nlohmann::json message) { impl_->send(std::move(message)); }
+bool StationServer::browserAttached() const { return impl_->attached(); }
+
+}  // namespace corvane::web
