@@ -8,7 +8,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libsqlite3-dev sqlite3
   libboost-dev nlohmann-json3-dev
+  chromium
 )
+# Node.js and npm run the browser tests; a machine that has its own Node.js keeps it.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,6 +1,9 @@
 // The main program: one station. Keeps its command line for the subsystems that
 // read the start-up switches, brings the system up and takes it down again.
 #include <algorithm>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
@@ -14,17 +17,23 @@
 #include "modules/common/module_list.h"
 #include "modules/zx/zx.h"
 #include "runtime/core/command_line.h"
+#include "runtime/web/screen.h"
+#include "runtime/web/server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace corvane;
 
-constexpr std::string_view kUsage = R"(usage: corvane [--station-folder=PATH] [switch ...]
+constexpr std::string_view kUsage = R"(usage: corvane [--station-folder=PATH] [--listen=HOST:PORT] [switch ...]
 
-Starts one station of Corvane.
+Starts one station of Corvane and serves its screen to a browser until stopped
+(Ctrl+C or SIGTERM). It prints the address to open, with the station's token.
 
   --station-folder=PATH  the station folder (default $XDG_CONFIG_HOME/corvane)
+  --listen=HOST:PORT     where the screen is served (default 127.0.0.1:8420;
+                         port 0 takes any free port)
+  --web-root=PATH        the browser client's files (default: beside the program)
   --help                 this text
 
 Start-up switches, read by the subsystems they concern:
@@ -35,6 +44,41 @@ Start-up switches, read by the subsystems they concern:
 )";
 
 constexpr std::string_view kStationFolderOption = "--station-folder=";
+constexpr std::string_view kListenOption = "--listen=";
+constexpr std::string_view kWebRootOption = "--web-root=";
+constexpr uint16_t kDefaultPort = 8420;
+
+// The installed client lies in web/ beside the program; a program run from the
+// build tree falls back to the source tree's.
+fs::path defaultWebRoot() {
+  std::error_code error;
+  const fs::path beside = fs::read_symlink("/proc/self/exe", error).parent_path() / "web";
+  if (!error && fs::exists(beside / "index.html")) return beside;
+  return CORVANE_SOURCE_WEB;
+}
+
+// "HOST:PORT" into the server's options; false when it is not that.
+bool parseListen(std::string_view text, web::ServerOptions& options) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  const std::string_view port = text.substr(colon + 1);
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
+  if (error != std::errc() || end != port.data() + port.size() || value > 65535) return false;
+  options.host = std::string(text.substr(0, colon));
+  options.port = static_cast<uint16_t>(value);
+  return true;
+}
+
+// Blocks until the station is asked to stop.
+void waitForStop() {
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  int received = 0;
+  sigwait(&stopSignals, &received);
+}
 
 fs::path defaultStationFolder() {
   if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) return fs::path(config) / "corvane";
@@ -55,11 +99,39 @@ std::vector<std::string_view> finishOrder() {
   return ids;
 }
 
+// Serves the screen until the station is asked to stop; false when it cannot.
+bool serveScreen(const fs::path& stationFolder, web::ServerOptions options) {
+  try {
+    options.token = web::loadOrCreateToken(stationFolder);
+    web::Screen screen{""};
+    web::StationServer server{options, screen};
+    screen.bind(server);
+    server.start();
+    fmt::print("Screen: open {}\n", server.address());
+    std::fflush(stdout);
+    waitForStop();
+    server.stop();
+    return true;
+  } catch (const std::exception& fault) {
+    fmt::print(stderr, "corvane: cannot serve the screen on {}:{}: {}\n", options.host, options.port, fault.what());
+    return false;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Stop signals are taken by waitForStop() alone, on this thread; every thread
+  // started from here inherits the block.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
   std::vector<std::string> switches;
   fs::path stationFolder = defaultStationFolder();
+  web::ServerOptions screenOptions{"127.0.0.1", kDefaultPort, defaultWebRoot(), {}};
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -68,6 +140,17 @@ int main(int argc, char** argv) {
     }
     if (arg.starts_with(kStationFolderOption)) {
       stationFolder = fs::path(arg.substr(kStationFolderOption.size()));
+      continue;
+    }
+    if (arg.starts_with(kListenOption)) {
+      if (!parseListen(arg.substr(kListenOption.size()), screenOptions)) {
+        fmt::print(stderr, "corvane: --listen wants HOST:PORT, not {}\n", arg.substr(kListenOption.size()));
+        return EXIT_FAILURE;
+      }
+      continue;
+    }
+    if (arg.starts_with(kWebRootOption)) {
+      screenOptions.webRoot = fs::path(arg.substr(kWebRootOption.size()));
       continue;
     }
     switches.emplace_back(arg);
@@ -85,11 +168,12 @@ int main(int argc, char** argv) {
 
   fmt::print("Corvane station, folder {}\n", stationFolder.string());
   setSplashListener([](std::string_view text) { fmt::print("  {}\n", text); });
-  const bool started = ZXMAINSTART(iniFile);
+  bool started = ZXMAINSTART(iniFile);
   if (started) {
     const std::vector<std::string_view> finished = finishOrder();
     fmt::print("Started: {} modules, start counter at {}\n  finish order: {}\n", finished.size(),
                zx_glob.ZXSTARTCLOCK, fmt::join(finished, " "));
+    if (!serveScreen(stationFolder, screenOptions)) started = false;
   } else {
     fmt::print("Start-up failed\n");
   }
