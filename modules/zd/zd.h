@@ -36,23 +36,24 @@ inline void zdSetSwitch(uint8_t& flag, uint8_t on) {
 }
 
 // ---- Logging
-// Each call returns at once when its record type's switch is off, and the
-// recorder returns at once when the master switch is off.
+// Each call returns at once when its record type's switch is off, and after
+// one more byte test when the master switch is off.
 enum class ZdLogType : uint8_t { Event, Entry, Exit, Trace };
 void zdLogRecord(ZdLogType type, std::string_view where, std::string_view text, int16_t file, int32_t value);
+inline bool zdLogging(uint8_t& typeSwitch) { return zdSwitch(typeSwitch) && zdSwitch(zd_glob.ZDLOGENABLE); }
 
 inline void ZDLOGEVENT(std::string_view where = {}) {
-  if (zdSwitch(zd_glob.ZDLOGEVENTENABLE)) zdLogRecord(ZdLogType::Event, where, {}, 0, 0);
+  if (zdLogging(zd_glob.ZDLOGEVENTENABLE)) zdLogRecord(ZdLogType::Event, where, {}, 0, 0);
 }
 inline void ZDLOGENTRY(std::string_view where, int16_t file = 0, int32_t recNo = 0) {
-  if (zdSwitch(zd_glob.ZDLOGENTRYENABLE)) zdLogRecord(ZdLogType::Entry, where, {}, file, recNo);
+  if (zdLogging(zd_glob.ZDLOGENTRYENABLE)) zdLogRecord(ZdLogType::Entry, where, {}, file, recNo);
 }
 inline void ZDLOGEXIT(std::string_view where, int32_t exitCode = 0) {
-  if (zdSwitch(zd_glob.ZDLOGEXITENABLE)) zdLogRecord(ZdLogType::Exit, where, {}, 0, exitCode);
+  if (zdLogging(zd_glob.ZDLOGEXITENABLE)) zdLogRecord(ZdLogType::Exit, where, {}, 0, exitCode);
 }
 // Text may carry a measure: the byte 129 followed by the measure's 12 bytes.
 inline void ZDLOGTRACE(std::string_view where, std::string_view text = {}, int16_t file = 0, int32_t recNo = 0) {
-  if (zdSwitch(zd_glob.ZDLOGTRACEENABLE)) zdLogRecord(ZdLogType::Trace, where, text, file, recNo);
+  if (zdLogging(zd_glob.ZDLOGTRACEENABLE)) zdLogRecord(ZdLogType::Trace, where, text, file, recNo);
 }
 
 // Switches logging on; a file name that is not blank also starts that log file
