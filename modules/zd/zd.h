@@ -71,8 +71,8 @@ void ZDLOGTRACEON();
 void ZDLOGTRACEOFF();
 
 // ---- The developer's debugger break
-// Mode 1: nothing; mode 2: a break when a debugger is attached; any other mode
-// asks first whether to break (Title, "GPF Now!" when empty).
+// Mode 1: nothing; mode 2: a break; any other mode asks first whether to break
+// (Title, "GPF Now!" when empty). Without an attached debugger nothing happens.
 void ZDASKGPF(uint8_t mode, std::string_view title = {});
 // True when a debugger is attached to this process.
 bool zdDebuggerAttached();

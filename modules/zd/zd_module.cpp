@@ -60,9 +60,7 @@ uint8_t readSwitch(std::string_view key, std::string_view defaultValue) {
   return byteSetting(GXGETINI(kDebugSection, key, defaultValue, zx_glob.ZXINIFILENAME));
 }
 
-void zdBreak() {
-  if (zdDebuggerAttached()) std::raise(SIGTRAP);
-}
+void zdBreak() { std::raise(SIGTRAP); }
 
 class ZdModule final : public Module {
  public:
@@ -102,11 +100,13 @@ bool zdDebuggerAttached() {
   return false;
 }
 
+// A break needs an attached debugger: without one nothing is asked, so no user
+// of a station (at its log-in window or anywhere else) sees the question.
 // Opening windows stays possible while the question is open until the window
-// model can block it. The question itself needs the message box of the window
-// model: until then nobody can answer it, and its default, Cancel, carries on.
+// model can block it. The question needs the window model's message box: until
+// it arrives nobody can answer, and the default, Cancel, carries on.
 void ZDASKGPF(uint8_t mode, std::string_view title) {
-  if (mode == 1) return;
+  if (mode == 1 || !zdDebuggerAttached()) return;
   if (mode == 2) return zdBreak();
   fmt::print(stderr, "{}: Break into the debugger? (no one to answer: carrying on)\n",
              title.empty() ? std::string_view("GPF Now!") : title);

@@ -136,15 +136,11 @@ TEST(DebugStartTest, StartsOnceAndReportsAStartThatWasNotStopped) {
   setSplashListener(nullptr);
 }
 
-TEST(DebugBreakTest, BreaksOnlyWithADebuggerAttached) {
+TEST(DebugBreakTest, NothingHappensWithoutADebugger) {
   ASSERT_FALSE(zdDebuggerAttached());  // tests run without one
   testing::internal::CaptureStderr();
-  ZDASKGPF(1);
-  ZDASKGPF(2);  // would stop the test with SIGTRAP if it broke without a debugger
+  for (const uint8_t mode : {0, 1, 2, 3}) ZDASKGPF(mode, "zdCSCheck");  // a break would stop the test
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  testing::internal::CaptureStderr();
-  ZDASKGPF(0, "zdCSCheck");
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("zdCSCheck: Break into the debugger?"), std::string::npos);
 }
 
 }  // namespace
