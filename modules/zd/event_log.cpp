@@ -72,7 +72,7 @@ std::string hostPath(std::string_view systemPath) {
 
 // The warning beep of a station without a speaker: a line on the station's log.
 void warningBeep(std::string_view what, std::string_view file) {
-  fmt::print(stderr, "\azd: {} [{}]\n", what, file);
+  fmt::print(stderr, "zd: {} [{}]\n", what, file);
 }
 
 void debuggerOutput(std::string line) {

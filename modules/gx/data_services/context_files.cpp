@@ -466,7 +466,7 @@ int32_t gxOpenINI(FileLock& lock, const std::string& fullName) {
         std::lock_guard guard(errorLog().mutex);
         question = errorLog().busyQuestion;
       }
-      fmt::print(stderr, "\a{}: INI file busy: Access is being denied to INI file [{}].\n",
+      fmt::print(stderr, "{}: INI file busy: Access is being denied to INI file [{}].\n",
                  program_invocation_short_name, fullName);
       if (!question || !question(fullName)) return kAccessDenied;
       since = std::chrono::steady_clock::now();
@@ -484,7 +484,7 @@ int32_t gxINIError(int32_t code, std::string_view procedure, std::string_view me
   report.title = fmt::format("{}: INI Error", program_invocation_short_name);
   report.text = fmt::format("{}: {}\n\nError: {}", procedure, message,
                             systemError ? std::string(std::strerror(code)) : std::to_string(code));
-  fmt::print(stderr, "\a{}: {}\n", report.title, report.text);
+  fmt::print(stderr, "{}: {}\n", report.title, report.text);
   std::lock_guard lock(errorLog().mutex);
   errorLog().last = std::move(report);
   return code == 0 ? 1 : code;
