@@ -17,4 +17,8 @@ int32_t GXDISPLAYERROR(int16_t file, std::string_view text, int32_t code, bool /
   return code;
 }
 
+int32_t GXERRORCODE() { return 0; }
+
+std::string GXERROR(int32_t code) { return code == 0 ? std::string() : std::to_string(code); }
+
 }  // namespace corvane

@@ -14,6 +14,12 @@ namespace corvane {
 int32_t GXDISPLAYERROR(int16_t file, std::string_view text, int32_t code, bool unabort = false,
                        int32_t recNo = 0, int32_t autoCloseSeconds = 0);
 
+// The current error code, without changing it. Stand-in: 0 until the error
+// register arrives.
+int32_t GXERRORCODE();
+// The text of error Code. Stand-in: the code as digits, blank for 0.
+std::string GXERROR(int32_t code);
+
 // The reports made so far on this process, oldest first; for tests.
 struct ReportedError {
   int16_t file;

@@ -4,5 +4,8 @@
 #pragma once
 
 #include "modules/common/lifecycle.h"
+#include "modules/gx/data_services/context_files.h"
+#include "modules/gx/data_services/registry.h"
+#include "modules/gx/data_services/stacks.h"
 #include "modules/gx/errors.h"
 #include "modules/gx/monitor.h"

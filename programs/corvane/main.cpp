@@ -15,8 +15,10 @@
 
 #include "modules/common/module.h"
 #include "modules/common/module_list.h"
+#include "modules/zd/zd.h"
 #include "modules/zx/zx.h"
 #include "runtime/core/command_line.h"
+#include "runtime/core/station_folder.h"
 #include "runtime/web/screen.h"
 #include "runtime/web/server.h"
 
@@ -78,12 +80,6 @@ void waitForStop() {
   sigaddset(&stopSignals, SIGTERM);
   int received = 0;
   sigwait(&stopSignals, &received);
-}
-
-fs::path defaultStationFolder() {
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) return fs::path(config) / "corvane";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".config" / "corvane";
-  return fs::current_path() / ".corvane";
 }
 
 // The ids of the modules in the order in which they finished starting.
@@ -163,6 +159,7 @@ int main(int argc, char** argv) {
     fmt::print(stderr, "corvane: cannot create the station folder {}: {}\n", stationFolder.string(), error.message());
     return EXIT_FAILURE;
   }
+  setStationFolder(stationFolder);
   std::string iniFile = commandSwitch("INI=");
   if (iniFile.empty()) iniFile = (stationFolder / "corvane.set").string();
 
@@ -179,5 +176,6 @@ int main(int argc, char** argv) {
   }
   ZXMAINSTOP();
   fmt::print("Stopped: start counter at {}\n", zx_glob.ZXSTARTCLOCK);
+  ZDPOSTTERMINATE();
   return started ? EXIT_SUCCESS : EXIT_FAILURE;
 }
