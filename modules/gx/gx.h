@@ -4,5 +4,15 @@
 #pragma once
 
 #include "modules/common/lifecycle.h"
+#include "modules/gx/data/dates.h"
+#include "modules/gx/data/number_pictures.h"
+#include "modules/gx/data/paths.h"
+#include "modules/gx/data/sounds_like.h"
+#include "modules/gx/data/strings.h"
+#include "modules/gx/data/system_errors.h"
+#include "modules/gx/data/templates.h"
+#include "modules/gx/data/word_wrap.h"
+#include "modules/gx/data/words.h"
 #include "modules/gx/errors.h"
+#include "modules/gx/glob.h"
 #include "modules/gx/monitor.h"

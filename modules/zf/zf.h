@@ -2,3 +2,17 @@
 #pragma once
 
 #include "modules/common/lifecycle.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// ---- Record descriptions and folders (stand-ins until the file system arrives)
+// A short text naming a record of a table (label or file number as digits).
+std::string ZFDESCRIBE(std::string_view table, int32_t recNo, bool flag);
+// The system folder, in the system's path form with a closing "\".
+std::string ZFPATH();
+
+}  // namespace corvane

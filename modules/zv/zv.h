@@ -2,3 +2,22 @@
 #pragma once
 
 #include "modules/common/lifecycle.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/core/any_value.h"
+
+namespace corvane {
+
+// ---- Typed values (stand-in: plain texts until the logical types arrive)
+// The display text of a typed value; Short asks for its code alone.
+bool ZVFORMAT(int16_t type, const AnyValue& value, std::string& text, bool shortForm);
+// The display text of a packed value.
+bool ZVPACKEDFORMAT(int16_t type, std::string_view packed, std::string& text, bool flag);
+// The number of the type whose 8-character name equals the first 8 characters
+// of Name (compared in upper case); 0 when none.
+int16_t ZVTYPENUMBER(std::string_view name);
+
+}  // namespace corvane
