@@ -106,6 +106,7 @@ class Layout {
         // Keep what fits, then mark the loss at the end of the output.
         if (at < kOutputLength) output_->replace(at, kOutputLength - at, piece.substr(0, kOutputLength - at));
         output_->replace(kOutputLength - 1 - kTextLost.size(), kTextLost.size(), kTextLost);
+        (*output_)[kOutputLength - 1] = ' ';  // the text ends with the mark
         done_ = true;
         return;
       }
