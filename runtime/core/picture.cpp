@@ -1,7 +1,10 @@
 // The picture engine: formatting and deformatting of numbers, dates, clocks and strings.
 #include "runtime/core/picture.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <iterator>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +17,8 @@
 
 namespace corvane {
 namespace {
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -231,16 +236,42 @@ std::string Picture::formatNumber(double value) const {
   const NumericPicture& p = numeric_;
   const auto width = static_cast<std::size_t>(p.width);
   if (!std::isfinite(value)) return std::string(width, '#');
-  // A little more than the binary value, so that 1.005 rounds to 1.01 as it is read.
-  const double magnitude = std::fabs(value) * (1 + 4 * DBL_EPSILON);
-  const std::string digits = fmt::format("{:.{}f}", magnitude, p.places);
-  const bool zero = digits.find_first_not_of("0.") == std::string::npos;
+  const double magnitude = std::fabs(value);
+  fmt::memory_buffer digitBuffer;
+  const double scaled = p.places < 16 ? magnitude * kPowersOfTen[p.places] : 1e300;
+  if (scaled < 1e15) {
+    // Exact in whole numbers: round once, half away from zero, and write the
+    // digits with the point put in. A value a few units of the last binary
+    // place below the half counts as the half, so that 1.005 rounds to 1.01 as it is read.
+    const double whole = std::floor(scaled);
+    const bool up = scaled - whole >= 0.5 - 4 * DBL_EPSILON * std::max(scaled, 1.0);
+    const auto units = static_cast<uint64_t>(whole) + (up ? 1 : 0);
+    char text[24];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, units);
+    const auto count = static_cast<std::size_t>(end - text);
+    const auto places = static_cast<std::size_t>(p.places);
+    if (count <= places) {
+      digitBuffer.append(std::string_view("0."));
+      for (std::size_t k = count; k < places; ++k) digitBuffer.push_back('0');
+      digitBuffer.append(text, end);
+    } else {
+      digitBuffer.append(text, end - places);
+      if (places > 0) {
+        digitBuffer.push_back('.');
+        digitBuffer.append(end - places, end);
+      }
+    }
+  } else {
+    fmt::format_to(std::back_inserter(digitBuffer), "{:.{}f}", magnitude, p.places);
+  }
+  const std::string_view digits(digitBuffer.data(), digitBuffer.size());
+  const bool zero = digits.find_first_not_of("0.") == std::string_view::npos;
   if (zero && p.blankWhenZero) return std::string(width, ' ');
   const bool negative = value < 0 && !zero;
 
   const std::size_t point = digits.find('.');
-  std::string whole = digits.substr(0, point);
-  const std::string fraction = point == std::string::npos ? std::string() : digits.substr(point + 1);
+  std::string_view whole = digits.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : digits.substr(point + 1);
 
   // Grouping: as written, or commas when the picture names neither a grouping nor a fill.
   char group = '\0';
@@ -250,50 +281,58 @@ std::string Picture::formatNumber(double value) const {
   } else if (p.fill == NumericFill::Clip || p.fill == NumericFill::Asterisk) {
     group = ',';  // zero and blank fill write plain digits unless a grouping is named
   }
-  std::string body;
-  if (p.decimal == DecimalSeparator::None && p.places > 0 && whole == "0") whole.clear();
-  for (std::size_t k = 0; k < whole.size(); ++k) {
-    if (group && k > 0 && (whole.size() - k) % 3 == 0) body += group;
-    body += whole[k];
-  }
-  if (p.places > 0) {
-    if (p.decimal == DecimalSeparator::Period) body += '.';
-    else if (p.decimal == DecimalSeparator::Comma) body += ',';
-    body += fraction;
-  }
+  if (p.decimal == DecimalSeparator::None && p.places > 0 && whole == "0") whole = {};
+  const std::size_t groups = group && !whole.empty() ? (whole.size() - 1) / 3 : 0;
+  std::size_t bodySize = whole.size() + groups;
+  if (p.places > 0) bodySize += fraction.size() + (p.decimal == DecimalSeparator::None ? 0 : 1);
 
   // The pieces around the digits, in the order the picture writes them. The
   // zero fill keeps a blank where a positive value has no sign, so that zero-
   // filled numbers keep their digit count.
   const bool keepSlot = p.fill == NumericFill::Zero;
-  std::string lead;
-  std::string trail;
-  if (p.currencyPosition == CurrencyPosition::Leading) lead += p.currency;
+  char leadSign = '\0';
+  char trailSign = '\0';
   switch (p.sign) {
     case NumericSign::None:
     case NumericSign::Leading:
-      if (negative) lead += '-';
-      else if (keepSlot && p.sign == NumericSign::Leading) lead += ' ';
+      if (negative) leadSign = '-';
+      else if (keepSlot && p.sign == NumericSign::Leading) leadSign = ' ';
       break;
     case NumericSign::Brackets:
-      if (negative) lead += '(';
-      else if (keepSlot) lead += ' ';
-      trail += negative ? ')' : ' ';
+      if (negative) leadSign = '(';
+      else if (keepSlot) leadSign = ' ';
+      trailSign = negative ? ')' : ' ';
       break;
     case NumericSign::Trailing:
-      trail += negative ? '-' : ' ';
+      trailSign = negative ? '-' : ' ';
       break;
   }
-  if (p.currencyPosition == CurrencyPosition::Trailing) trail += p.currency;
-
-  const std::size_t used = lead.size() + body.size() + trail.size();
+  const bool leadCurrency = p.currencyPosition == CurrencyPosition::Leading;
+  const bool trailCurrency = p.currencyPosition == CurrencyPosition::Trailing;
+  const std::size_t used = bodySize + (leadSign ? 1 : 0) + (trailSign ? 1 : 0) +
+                           (leadCurrency || trailCurrency ? p.currency.size() : 0);
   if (used > width) return std::string(width, '#');
   const std::size_t pad = width - used;
-  switch (p.fill) {
-    case NumericFill::Zero: return lead + std::string(pad, '0') + body + trail;
-    case NumericFill::Asterisk: return std::string(pad, '*') + lead + body + trail;
-    default: return std::string(pad, ' ') + lead + body + trail;
+
+  std::string out;
+  out.reserve(width);
+  if (p.fill == NumericFill::Asterisk) out.append(pad, '*');
+  else if (p.fill != NumericFill::Zero) out.append(pad, ' ');
+  if (leadCurrency) out += p.currency;
+  if (leadSign) out += leadSign;
+  if (p.fill == NumericFill::Zero) out.append(pad, '0');
+  for (std::size_t k = 0; k < whole.size(); ++k) {
+    if (group && k > 0 && (whole.size() - k) % 3 == 0) out += group;
+    out += whole[k];
   }
+  if (p.places > 0) {
+    if (p.decimal == DecimalSeparator::Period) out += '.';
+    else if (p.decimal == DecimalSeparator::Comma) out += ',';
+    out += fraction;
+  }
+  if (trailSign) out += trailSign;
+  if (trailCurrency) out += p.currency;
+  return out;
 }
 
 std::string Picture::formatDate(int32_t date) const {
@@ -309,15 +348,30 @@ std::string Picture::formatDate(int32_t date) const {
   }
   const CivilDate c = civilDate(date);
   const int yy = ((c.year % 100) + 100) % 100;
+  std::string out;
+  out.reserve(10);
+  const auto two = [&](int v) {
+    out += static_cast<char>('0' + v / 10 % 10);
+    out += static_cast<char>('0' + v % 10);
+  };
+  const auto four = [&](int v) {
+    two(v / 100);
+    two(v % 100);
+  };
   switch (date_) {
-    case DateLayout::DayMonthYear2: return fmt::format("{:02d}/{:02d}/{:02d}", c.day, c.month, yy);
-    case DateLayout::DayMonthYear4: return fmt::format("{:02d}/{:02d}/{:04d}", c.day, c.month, c.year);
+    case DateLayout::DayMonthYear2: two(c.day); out += '/'; two(c.month); out += '/'; two(yy); break;
+    case DateLayout::DayMonthYear4: two(c.day); out += '/'; two(c.month); out += '/'; four(c.year); break;
     case DateLayout::DayMonthNameYear2:
-      return fmt::format("{:02d} {} {:02d}", c.day, kMonthNames[static_cast<std::size_t>(c.month - 1)], yy);
-    case DateLayout::YearMonthDay2: return fmt::format("{:02d}{:02d}{:02d}", yy, c.month, c.day);
-    case DateLayout::YearMonthDay4: return fmt::format("{:04d}{:02d}{:02d}", c.year, c.month, c.day);
+      two(c.day);
+      out += ' ';
+      out += kMonthNames[static_cast<std::size_t>(c.month - 1)];
+      out += ' ';
+      two(yy);
+      break;
+    case DateLayout::YearMonthDay2: two(yy); two(c.month); two(c.day); break;
+    case DateLayout::YearMonthDay4: four(c.year); two(c.month); two(c.day); break;
   }
-  return {};
+  return out;
 }
 
 std::string Picture::formatClock(int32_t clock) const {
