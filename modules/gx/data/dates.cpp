@@ -54,6 +54,7 @@ int32_t GXADVANCEDAYS(int32_t days1, int32_t days2, bool subtract) {
 }
 
 int32_t GXELAPSEDDAYS(int32_t date1, std::optional<int32_t> date2) {
+  if (!GXISDATEDEFINED(date1) || (date2 && !GXISDATEDEFINED(*date2))) return -1;
   const int32_t a = GXABSOLUTEDATE(date1);
   const int32_t b = date2 ? GXABSOLUTEDATE(*date2) : today();
   if (!GXISDATEDEFINED(a) || !GXISDATEDEFINED(b)) return -1;
@@ -175,7 +176,9 @@ std::string GXDURATION(int32_t start, int32_t end) {
   const Picture clockPicture = Picture::parse("t4b");
   const std::string time = clockPicture.format(static_cast<double>(d));
   const auto readBack = static_cast<int32_t>(clockPicture.deformat(time));
-  const int32_t hundredths = d - readBack;
+  // A day or more shows hours from 24 on, which no clock entry reads back: the
+  // hundredths then come straight from the difference.
+  const int32_t hundredths = readBack == 0 && d > 0 ? (d - 1) % 100 : d - readBack;
   return std::string(forward ? " " : "-") + time + "." + formatPicture(static_cast<double>(hundredths), "n02");
 }
 

@@ -174,9 +174,8 @@ std::string GXDEQUOTE(std::string_view text, std::optional<std::string_view> quo
   if (quote && !clip(*quote).empty()) {
     q = (*quote)[0];
     undouble = true;
-  } else {
-    const std::string_view exportQuote = gx_glob.GXEXPORTQUOTES;
-    if (!exportQuote.empty() && t[0] == exportQuote[0]) q = t[0];
+  } else if (t[0] == exportQuotes().first) {
+    q = t[0];
   }
   std::size_t p = 0;  // 0-based
   if (t[0] == q) {

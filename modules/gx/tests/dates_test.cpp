@@ -41,6 +41,7 @@ TEST(GxDates, AdvanceAndCompare) {
   EXPECT_EQ(GXADVANCEDAYS(3, 5, false), 8);
   EXPECT_EQ(GXELAPSEDDAYS(0, now), -1);
   EXPECT_EQ(GXELAPSEDDAYS(kDateTBD, now), -1);
+  EXPECT_EQ(GXELAPSEDDAYS(-3'000'000, now), -1);  // not a date
   EXPECT_EQ(GXELAPSEDDAYS(now - 4, now), 4);
   EXPECT_EQ(GXELAPSEDDAYS(now, now - 4), 4);
   EXPECT_EQ(GXELAPSEDDAYS(-999'997), 3);  // three days ahead, against today
@@ -127,6 +128,7 @@ TEST(GxDates, DurationsAndStamps) {
   EXPECT_EQ(GXDURATION(0, 100), " 00:00:00.99");
   EXPECT_EQ(GXDURATION(101, 0), "-00:00:01.00");
   EXPECT_EQ(GXDURATION(0, 360'025), " 01:00:00.24");  // read back as a clock, 01:00:00 is 360,001
+  EXPECT_EQ(GXDURATION(0, 9'000'025), " 25:00:00.24");  // a day or more
 
   as_glob.ASUSER = "Jane Smith";
   EXPECT_TRUE(std::regex_match(GXTIMESTAMP(), std::regex(R"(\[\d\d/\d\d/\d\d \d\d:\d\d:\d\d Jane Smith\])")));
