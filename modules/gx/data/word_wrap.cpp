@@ -33,7 +33,8 @@ class Layout {
       const bool dropped = !lineBreaks_ && isDropped(c);
       place(segment, (dropped ? p : p + 1) - segment);
       if (done_) break;
-      if (!lineBreaks_ && c == '\n') newLine(segment);
+      // A line feed ends the line after the segment: a cut there keeps the segment.
+      if (!lineBreaks_ && c == '\n') newLine(p + 1);
       else if (lineBreaks_ && (c == '\r' || c == '\n')) {
         lineStart_ = position();
         column_ = 0;

@@ -53,6 +53,7 @@ TEST(GxWordWrap, TextThatDoesNotFitIsMarked) {
 TEST(GxWordWrap, WrapsAt) {
   EXPECT_EQ(GXWRAPSAT("Unit 4, Mill Lane", 10, 0), 8);
   EXPECT_EQ(GXWRAPSAT("12345678", 32, 1), 33);
+  EXPECT_EQ(GXWRAPSAT("Unit 4\nMill Lane", 20, 1), 7);  // the text before the line feed fits
   EXPECT_EQ(GXWRAPSAT("Unit 4, Mill Lane, Town", 10, 2), 19);
   EXPECT_EQ(GXWRAPSAT(std::string(3000, 'x'), 10, 500), 11);  // too long to lay out
 }

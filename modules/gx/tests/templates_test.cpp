@@ -16,6 +16,8 @@ TEST(GxFormat, FillsPlaceholdersInOrder) {
   EXPECT_EQ(GXFORMAT("Due @d6@ at @t1@, qty @n-8.2@.", 75307, 3'060'501, -2.5),
             "Due 05/03/2007 at 08:30, qty -2.50.");
   EXPECT_EQ(GXFORMAT("Name [@s4@]", "Corvane"), "Name [Corv]");
+  const FixedText<10> code = "BOLT-10";
+  EXPECT_EQ(GXFORMAT("Part @s10@ (@n3@)", code, int16_t{4}), "Part BOLT-10 (4)");
   EXPECT_EQ(GXFORMAT("User @lUserNo@ on @lDate@", 7, 75307), "User 7 on 75307");
   EXPECT_EQ(GXFORMAT("Value @pInt@", "  42  "), "Value 42");
   EXPECT_EQ(GXFORMAT("Cost @@ here @", 1), "Cost ?@@? here @");  // a final unpaired "@" is text
