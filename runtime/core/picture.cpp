@@ -18,6 +18,9 @@
 namespace corvane {
 namespace {
 
+// No field of the system is wider: a picture asking for more is not one.
+constexpr int kMaxWidth = 4096;
+
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -168,7 +171,9 @@ Picture Picture::parse(std::string_view text) {
   std::string_view body = t.substr(1);
 
   if (letter == 'N') {
-    if (!parseNumericPicture(body, picture.numeric_) || picture.numeric_.width < 1) return picture;
+    if (!parseNumericPicture(body, picture.numeric_) || picture.numeric_.width < 1 ||
+        picture.numeric_.width > kMaxWidth)
+      return picture;
     picture.kind_ = PictureKind::Numeric;
     picture.blank_ = picture.numeric_.blankWhenZero;
     picture.width_ = picture.numeric_.width;
@@ -204,7 +209,7 @@ Picture Picture::parse(std::string_view text) {
     }
     picture.kind_ = PictureKind::Clock;
   } else if (letter == 'S') {
-    if (number < 1 || number > 65535) return picture;
+    if (number < 1 || number > kMaxWidth) return picture;
     picture.width_ = number;
     picture.kind_ = PictureKind::String;
   }

@@ -1,7 +1,9 @@
 // Date and clock arithmetic of the general services.
 #include "modules/gx/data/dates.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <mutex>
 
@@ -17,6 +19,11 @@ namespace {
 int32_t mondayOf(int32_t date) {
   static constexpr int32_t kBack[] = {6, 0, 1, 2, 3, 4, 5};  // by day number mod 7, Sunday first
   return date - kBack[((date % 7) + 7) % 7];
+}
+
+// Sums of counts that the caller chose are kept within a LONG rather than wrapping.
+int32_t saturated(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 // The first day of the month of an absolute day number.
@@ -44,13 +51,13 @@ int32_t GXRELATIVEDATE(int32_t date) {
 int32_t GXADVANCEDATE(int32_t date, int32_t days, bool back) {
   if (!GXISDATEDEFINED(date)) return date;
   if (days < 0) return kDateTBD;
-  return back ? date - days : date + days;
+  return saturated(back ? int64_t{date} - days : int64_t{date} + days);
 }
 
 int32_t GXADVANCEDAYS(int32_t days1, int32_t days2, bool subtract) {
   if (days1 < 0 || days2 < 0) return -1;
   if (subtract) return days2 > days1 ? 0 : days1 - days2;
-  return days1 + days2;
+  return saturated(int64_t{days1} + days2);
 }
 
 int32_t GXELAPSEDDAYS(int32_t date1, std::optional<int32_t> date2) {
@@ -132,11 +139,11 @@ int32_t GXHOUR(int32_t clock) {
 void GXADVANCECLOCK(int32_t& date, int32_t& clock, int32_t ticks) {
   const int32_t days = ticks / kTicksPerDay;
   const int32_t rest = ((ticks % kTicksPerDay) + kTicksPerDay) % kTicksPerDay;
-  date += days;
+  date = saturated(int64_t{date} + days);
   if (clock + rest <= kTicksPerDay) {
     clock += rest;
   } else {
-    ++date;
+    date = saturated(int64_t{date} + 1);
     clock = clock + rest - kTicksPerDay;
   }
 }

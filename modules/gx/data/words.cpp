@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "modules/gx/glob.h"
 #include "modules/vd/vd.h"
@@ -189,8 +190,10 @@ std::string GXDEQUOTE(std::string_view text, std::optional<std::string_view> quo
     if (c == '<' && t[p + 1] != '<') {
       const std::size_t g = t.find('>', p + 1);
       if (g != std::string_view::npos) {
-        const auto code = static_cast<long long>(toNumber(t.substr(p + 1, g - p - 1)));
-        out += static_cast<char>(code & 0xFF);
+        // The low eight bits of the number between the marks (0 for what is not a number).
+        const double number = std::trunc(toNumber(t.substr(p + 1, g - p - 1)));
+        const double low = std::isfinite(number) ? std::fmod(number, 256.0) : 0;
+        out += static_cast<char>(static_cast<int>(low < 0 ? low + 256 : low));
         p = g + 1;
       } else {
         out += '<';

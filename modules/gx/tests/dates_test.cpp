@@ -1,6 +1,7 @@
 // Date and clock arithmetic with the special dates.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <regex>
 
 #include "modules/as/as.h"
@@ -39,6 +40,7 @@ TEST(GxDates, AdvanceAndCompare) {
   EXPECT_EQ(GXADVANCEDAYS(3, 5, true), 0);
   EXPECT_EQ(GXADVANCEDAYS(-1, 5, false), -1);
   EXPECT_EQ(GXADVANCEDAYS(3, 5, false), 8);
+  EXPECT_EQ(GXADVANCEDATE(kMarch15th2007, INT32_MAX, false), INT32_MAX);  // never wraps
   EXPECT_EQ(GXELAPSEDDAYS(0, now), -1);
   EXPECT_EQ(GXELAPSEDDAYS(kDateTBD, now), -1);
   EXPECT_EQ(GXELAPSEDDAYS(-3'000'000, now), -1);  // not a date

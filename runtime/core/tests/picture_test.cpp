@@ -188,7 +188,7 @@ TEST(Picture, ReadsClocksAsPeopleTypeThem) {
 }
 
 TEST(Picture, UnknownPicturesShowPlainValues) {
-  for (const char* text : {"", "@", "x12", "n", "nq5", "d99", "t3", "s0", "e12.4", "k##"}) {
+  for (const char* text : {"", "@", "x12", "n", "nq5", "d99", "t3", "s0", "e12.4", "k##", "n999999999", "s5000"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(Picture::parse(text).kind(), PictureKind::Invalid);
   }
