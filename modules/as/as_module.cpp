@@ -1,6 +1,7 @@
 // The as module's object in the module list.
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
+#include "modules/as/as.h"
 
 namespace corvane {
 
@@ -8,5 +9,7 @@ Module& asModule() {
   static Module module{"as"};
   return module;
 }
+
+AsGlob as_glob;
 
 }  // namespace corvane

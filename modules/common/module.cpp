@@ -12,6 +12,7 @@
 #include "modules/gx/gx.h"
 #include "modules/zb/zb.h"
 #include "modules/zx/zx.h"
+#include "runtime/core/text.h"
 
 namespace corvane {
 namespace {
@@ -19,13 +20,8 @@ namespace {
 // Procedure names are compared in upper case over their first 32 characters.
 constexpr std::size_t kProcNameSize = 32;
 
-std::string_view clipped(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 std::string procKey(std::string_view name) {
-  std::string key(clipped(name.substr(0, kProcNameSize)));
+  std::string key(clip(name.substr(0, kProcNameSize)));
   std::transform(key.begin(), key.end(), key.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return key;
@@ -127,7 +123,7 @@ int32_t Module::runNextName(std::string& procName) const {
 }
 
 int32_t Module::illegalFuncName(std::string_view procName) const {
-  return GXDISPLAYERROR(0, fmt::format("{}: Called with illegal FuncName [{}]", runName(), clipped(procName)),
+  return GXDISPLAYERROR(0, fmt::format("{}: Called with illegal FuncName [{}]", runName(), clip(procName)),
                         kRunBadArgument);
 }
 

@@ -4,8 +4,18 @@
 #pragma once
 
 #include "modules/common/lifecycle.h"
+#include "modules/gx/data/dates.h"
+#include "modules/gx/data/number_pictures.h"
+#include "modules/gx/data/paths.h"
+#include "modules/gx/data/sounds_like.h"
+#include "modules/gx/data/strings.h"
+#include "modules/gx/data/system_errors.h"
+#include "modules/gx/data/templates.h"
+#include "modules/gx/data/word_wrap.h"
+#include "modules/gx/data/words.h"
 #include "modules/gx/data_services/context_files.h"
 #include "modules/gx/data_services/registry.h"
 #include "modules/gx/data_services/stacks.h"
 #include "modules/gx/errors.h"
+#include "modules/gx/glob.h"
 #include "modules/gx/monitor.h"

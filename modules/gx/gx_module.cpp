@@ -1,6 +1,7 @@
 // The gx module's object in the module list.
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
+#include "modules/gx/glob.h"
 
 namespace corvane {
 
@@ -8,5 +9,7 @@ Module& gxModule() {
   static Module module{"gx"};
   return module;
 }
+
+GxGlob gx_glob;
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 // The um module's object in the module list.
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
+#include "modules/um/um.h"
 
 namespace corvane {
 
@@ -8,5 +9,7 @@ Module& umModule() {
   static Module module{"um"};
   return module;
 }
+
+UmGlob um_glob;
 
 }  // namespace corvane

@@ -17,7 +17,7 @@ constexpr uint8_t kMeasureMark = 129;
 constexpr std::size_t kMeasureSize = 12;
 constexpr std::size_t kDecodedSize = 256;
 constexpr std::size_t kMeasureTextSize = 128;
-constexpr int16_t kMeasureType = 150;
+
 constexpr int32_t kFirstSignal = 1025;
 constexpr int32_t kLastSignal = 1088;
 constexpr int32_t kSignalBase = 1024;
@@ -120,7 +120,7 @@ std::string zdDecodeWhat(std::string_view what) {
     }
     if (at + kMeasureSize >= what.size()) break;  // the text ends inside the measure
     std::string text;
-    ZVFORMAT(kMeasureType, what.substr(at + 1, kMeasureSize), text, 0);
+    ZVFORMAT(kMeasureLType, AnyValue(what.substr(at + 1, kMeasureSize)), text, false);
     result += trimRight(cut(text, kMeasureTextSize));
     at += 1 + kMeasureSize;
   }

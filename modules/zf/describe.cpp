@@ -1,12 +1,23 @@
-// Stand-in record description: the table and the record number.
-#include <fmt/format.h>
+// Record descriptions and the system folder. Stand-in: a description names the
+// table and the record number, until the file system and the record names arrive.
+#include <filesystem>
 
 #include "modules/zf/zf.h"
+#include "runtime/core/text.h"
 
 namespace corvane {
 
-std::string ZFDESCRIBE(std::string_view table, int32_t recNo, uint8_t /*flag*/) {
-  return fmt::format("{}:{}", table, recNo);
+std::string ZFDESCRIBE(std::string_view table, int32_t recNo, bool /*flag*/) {
+  return std::string(trim(table)) + " " + std::to_string(recNo);
+}
+
+std::string ZFPATH() {
+  std::error_code error;
+  std::string folder = std::filesystem::current_path(error).string();
+  for (char& c : folder)
+    if (c == '/') c = '\\';
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  return folder;
 }
 
 }  // namespace corvane

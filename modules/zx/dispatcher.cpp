@@ -5,16 +5,12 @@
 #include "modules/common/module_list.h"
 #include "modules/gx/gx.h"
 #include "modules/zx/zx.h"
+#include "runtime/core/text.h"
 
 namespace corvane {
 namespace {
 
 constexpr uint8_t kOpKind = 2;
-
-std::string_view clipped(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 // A request with no parameters reaches the module with neither Params nor
 // Kind, whatever the caller gave; otherwise the count is cut to the slots given.
@@ -31,7 +27,7 @@ int32_t callRun(int index, uint8_t opCode, std::string& procName, int16_t paramC
 
 int32_t ZXSYSTEMDISPATCHER(std::string_view moduleId, uint8_t opCode, std::string& procName,
                            int16_t paramCount, std::optional<std::span<std::string>> params, std::string* kind) {
-  const std::string_view id = clipped(moduleId);
+  const std::string_view id = clip(moduleId);
   if (const int index = moduleIndex(id); index != 0)
     return callRun(index, opCode, procName, paramCount, params, kind);
   if (id.empty() && opCode == kOpKind) {
@@ -48,7 +44,7 @@ int32_t ZXSYSTEMDISPATCHER(std::string_view moduleId, uint8_t opCode, std::strin
 
 bool ZXABOUTMODULE(std::string& moduleId, int32_t& buildDate, int32_t& buildTime, int16_t& buildNumber,
                    std::string& title) {
-  const std::string_view id = clipped(moduleId);
+  const std::string_view id = clip(moduleId);
   int next = 1;
   if (!id.empty()) {
     const int index = moduleIndex(id);
@@ -67,7 +63,7 @@ std::string ZXMODULENAME(std::string_view moduleId) {
   int32_t date = 0;
   int32_t time = 0;
   int16_t number = 0;
-  while (walked != clipped(moduleId) && ZXABOUTMODULE(walked, date, time, number, title)) {
+  while (walked != clip(moduleId) && ZXABOUTMODULE(walked, date, time, number, title)) {
   }
   return title.substr(0, kTitleSize);
 }

@@ -1,8 +1,7 @@
 // The program's command line and its switches.
 #include "runtime/core/command_line.h"
 
-#include <algorithm>
-#include <cctype>
+#include "runtime/core/text.h"
 
 namespace corvane {
 namespace {
@@ -10,13 +9,6 @@ namespace {
 std::vector<std::string>& storedArgs() {
   static std::vector<std::string> args;
   return args;
-}
-
-bool equalsFolded(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// The last-error register of each thread.
+#include "runtime/core/last_error.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace corvane {
+namespace {
+
+struct ErrorRegister {
+  int32_t code = 0;
+  std::string driverText;
+};
+
+ErrorRegister& errorRegister() {
+  thread_local ErrorRegister reg;
+  return reg;
+}
+
+}  // namespace
+
+void setErrorCode(int32_t code, std::string_view driverText) {
+  ErrorRegister& reg = errorRegister();
+  reg.code = code;
+  reg.driverText = driverText;
+}
+
+int32_t errorCode() { return errorRegister().code; }
+const std::string& errorDriverText() { return errorRegister().driverText; }
+void clearError() { setErrorCode(0); }
+
+int systemError() { return errno; }
+
+std::string systemErrorName(int code) {
+  if (code == 0) return {};  // no error: glibc names it "0"
+  const char* name = strerrorname_np(code);
+  return name ? name : "";
+}
+
+std::string systemErrorText(int code) {
+  const char* text = strerrordesc_np(code);
+  return text ? text : "";
+}
+
+}  // namespace corvane
