@@ -13,8 +13,11 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "modules/gx/data/paths.h"
 #include "modules/gx/errors.h"
 #include "modules/zd/zd.h"
+#include "runtime/core/calendar.h"
+#include "runtime/core/text.h"
 
 namespace corvane {
 
@@ -58,16 +61,9 @@ struct FormattingGuard {
 // Copies Text into a blank-padded field, cut without splitting a UTF-8 character.
 template <std::size_t N>
 void putText(std::array<char, N>& field, std::string_view text) {
-  std::size_t size = std::min(text.size(), N);
-  while (size < text.size() && size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+  const std::string_view kept = utf8Cut(text, N);
   field.fill(' ');
-  std::copy_n(text.data(), size, field.data());
-}
-
-std::string hostPath(std::string_view systemPath) {
-  std::string host(systemPath);
-  std::replace(host.begin(), host.end(), '\\', '/');
-  return host;
+  std::copy(kept.begin(), kept.end(), field.data());
 }
 
 // The warning beep of a station without a speaker: a line on the station's log.
@@ -124,6 +120,7 @@ void zdSetThreadNumber(int32_t thread) {
 
 // The local time of day changes with the zone's offset only at whole hours, so
 // the clock is worked out from the system's time once an hour per thread.
+// Not clockNow(): it reads the local time (under glibc's time-zone lock) on every call, at twice the cost.
 int32_t zdClock() {
   thread_local int64_t hourStart = -1;  // hundredths since the epoch
   thread_local int32_t clockAtHour = 0;
@@ -135,7 +132,7 @@ int32_t zdClock() {
     localtime_r(&seconds, &local);
     const int64_t sinceHour = static_cast<int64_t>(local.tm_min) * 6000 + local.tm_sec * 100 + now % 100;
     hourStart = now - sinceHour;
-    clockAtHour = local.tm_hour * kCentisecondsPerHour + 1;
+    clockAtHour = clockFromParts(local.tm_hour, 0);
   }
   return clockAtHour + static_cast<int32_t>(now - hourStart);
 }
@@ -210,13 +207,16 @@ void zdLogRecord(ZdLogType type, std::string_view where, std::string_view text, 
 
 void ZDLOGON(std::string_view fileName) {
   zdSetSwitch(zd_glob.ZDLOGENABLE, 1);
-  while (!fileName.empty() && fileName.back() == ' ') fileName.remove_suffix(1);
+  fileName = clip(fileName);
   if (fileName.empty()) return;
   EventLog& log = eventLog();
   std::lock_guard lock(log.lock3);
   log.fileOpen = false;
   zd_glob.ZDLOGFILENAME = std::string(fileName.substr(0, kFileNameSize));
-  log.fileHost = hostPath(zd_glob.ZDLOGFILENAME);
+  // A name with a drive has no host file yet: it cannot be created.
+  const std::optional<std::string> host = hostPath(zd_glob.ZDLOGFILENAME);
+  if (!host) return warningBeep("cannot create the log file", zd_glob.ZDLOGFILENAME);
+  log.fileHost = *host;
   const int fd = ::open(log.fileHost.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return warningBeep("cannot create the log file", log.fileHost);
   ::close(fd);

@@ -1,14 +1,18 @@
 // Formatting of log records: the 18 output fields, the debugger line, the log
 // file line, the names of window events and the measures inside trace texts.
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 #include <string>
 #include <utility>
 
+#include "modules/gx/data/dates.h"
 #include "modules/gx/errors.h"
 #include "modules/zd/event_log.h"
 #include "modules/zf/zf.h"
 #include "modules/zv/zv.h"
+#include "runtime/core/picture.h"
+#include "runtime/core/text.h"
 
 namespace corvane {
 namespace {
@@ -40,43 +44,8 @@ constexpr std::pair<int32_t, std::string_view> kEventNames[]{
     {564, "Iconized"}, {1024, "IdleSignal"}, {1089, "FileIdle"}, {1090, "Busy"}, {1092, "Sizing"},
     {1093, "Moving"}};
 
-std::string_view trimRight(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-std::string cut(std::string_view text, std::size_t size) {
-  if (text.size() <= size) return std::string(text);
-  while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
-  return std::string(text.substr(0, size));
-}
-
-// A number in a picture of Width digits: right-aligned, with a leading minus
-// only where the picture has one, blank for zero with "b", and filled with "#"
-// when it does not fit.
-std::string pictured(int32_t value, int width, bool minus, bool blankZero) {
-  const auto size = static_cast<std::size_t>(width);
-  if (value == 0 && blankZero) return std::string(size, ' ');
-  const int64_t shown = (value < 0 && !minus) ? -static_cast<int64_t>(value) : value;
-  const std::string digits = std::to_string(shown);
-  if (digits.size() > size) return std::string(size, '#');
-  return std::string(size - digits.size(), ' ') + digits;
-}
-
-// The signed time from Start to End: the sign (blank when End is later), the
-// whole seconds as "hh:mm:ss" (blank for less than a hundredth), a point and the hundredths.
-std::string duration(int32_t start, int32_t end) {
-  const bool forward = start < end;
-  const int64_t d = forward ? static_cast<int64_t>(end) - start : static_cast<int64_t>(start) - end;
-  std::string time(8, ' ');
-  int64_t readBack = 0;
-  if (d != 0) {
-    const int64_t seconds = (d - 1) / 100;
-    time = fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    readBack = seconds * 100 + 1;
-  }
-  return fmt::format("{}{}.{:02}", forward ? ' ' : '-', time, d - readBack);
-}
+// The request and response codes show without a sign: -3 as "3".
+std::string unsignedPicture(int32_t value) { return formatPicture(std::fabs(static_cast<double>(value)), "n_1b"); }
 
 std::string describe(int32_t file, int32_t recNo) {
   if (file == 0) return {};  // the record names no file
@@ -121,10 +90,10 @@ std::string zdDecodeWhat(std::string_view what) {
     if (at + kMeasureSize >= what.size()) break;  // the text ends inside the measure
     std::string text;
     ZVFORMAT(kMeasureLType, AnyValue(what.substr(at + 1, kMeasureSize)), text, false);
-    result += trimRight(cut(text, kMeasureTextSize));
+    result += clip(utf8Cut(text, kMeasureTextSize));
     at += 1 + kMeasureSize;
   }
-  return cut(result, kDecodedSize);
+  return std::string(utf8Cut(result, kDecodedSize));
 }
 
 ZdLogFields zdFormatRecord(const ZdLogRecord& record, int32_t baseClock, bool threadNames) {
@@ -135,33 +104,33 @@ ZdLogFields zdFormatRecord(const ZdLogRecord& record, int32_t baseClock, bool th
   if (threadNames) fields[1] += "=[]";
   fields[2] = record.type();
   fields[3] = record.where();
-  fields[4] = duration(baseClock, record.WHEN);
+  fields[4] = GXDURATION(baseClock, record.WHEN);
   const std::string_view type = record.type();
   if (type == "EVNT") {
     fields[5] = zdEventName(record.longAt(zdlog::EVENT));
-    fields[6] = pictured(record.longAt(zdlog::FOCUS), 6, true, true);
-    fields[7] = pictured(record.longAt(zdlog::SELECTED), 6, true, true);
-    fields[8] = pictured(record.longAt(zdlog::ACCEPTED), 6, true, true);
-    fields[9] = pictured(record.longAt(zdlog::FIELD), 6, true, true);
+    fields[6] = formatPicture(record.longAt(zdlog::FOCUS), "n-_6b");
+    fields[7] = formatPicture(record.longAt(zdlog::SELECTED), "n-_6b");
+    fields[8] = formatPicture(record.longAt(zdlog::ACCEPTED), "n-_6b");
+    fields[9] = formatPicture(record.longAt(zdlog::FIELD), "n-_6b");
   } else if (type == "NTRY") {
-    fields[10] = pictured(record.longAt(zdlog::REQUEST), 1, false, true);
+    fields[10] = unsignedPicture(record.longAt(zdlog::REQUEST));
     fields[11] = describe(record.longAt(zdlog::ENTRYFILE), record.longAt(zdlog::ENTRYREC));
   } else if (type == "EXIT") {
-    fields[12] = pictured(record.longAt(zdlog::RESPONSE), 1, false, true);
+    fields[12] = unsignedPicture(record.longAt(zdlog::RESPONSE));
     fields[13] = GXERROR(record.longAt(zdlog::ERRORCODE));
-    fields[14] = pictured(record.longAt(zdlog::EXITCODE), 10, true, true);
+    fields[14] = formatPicture(record.longAt(zdlog::EXITCODE), "n-_10b");
   } else if (type == "TRCE") {
     fields[15] = zdDecodeWhat(std::string_view(record.LOGSPACE.data() + zdlog::WHAT, zdlog::WHATSIZE));
     fields[16] = describe(record.longAt(zdlog::TRACEFILE), record.longAt(zdlog::TRACEREC));
   }
-  for (std::string& field : fields) field = cut(field, kLogFieldWidth);
+  for (std::string& field : fields) field = std::string(utf8Cut(field, kLogFieldWidth));
   return fields;
 }
 
 std::string zdDebugLine(const ZdLogFields& fields) {
   std::string line = "Corvane:";
   for (std::size_t i = 0; i < kLogFields; ++i) {
-    const std::string_view value = trimRight(fields[i]);
+    const std::string_view value = clip(fields[i]);
     if (!value.empty()) line.append(kHeadings[i]).append(value);
     line += ',';
   }
@@ -174,7 +143,7 @@ std::string zdFileLine(const ZdLogFields& fields) {
   std::string line;
   for (std::size_t i = 0; i < kLogFields; ++i) {
     if (i > 0) line += ',';
-    const std::string_view value = trimRight(fields[i]);
+    const std::string_view value = clip(fields[i]);
     if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
       line.append(value);
       continue;

@@ -13,6 +13,7 @@
 #include "modules/zd/event_log.h"
 #include "modules/zd/zd.h"
 #include "modules/zx/zx.h"
+#include "runtime/core/text.h"
 
 namespace corvane {
 
@@ -43,17 +44,8 @@ const RunEntry kRunTable[] = {
 // A setting taken as a number and stored in a byte: text that is not a number
 // (an optional sign, digits, an optional fraction) counts as 0.
 uint8_t byteSetting(std::string_view text) {
-  std::size_t at = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-  const std::size_t digitsFrom = at;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-  bool number = at > digitsFrom;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-  }
-  number = number && at == text.size();
-  if (!number) return 0;
-  return static_cast<uint8_t>(static_cast<int32_t>(std::strtod(std::string(text).c_str(), nullptr)));
+  if (!isNumeric(text)) return 0;
+  return static_cast<uint8_t>(static_cast<int32_t>(toNumber(text)));
 }
 
 uint8_t readSwitch(std::string_view key, std::string_view defaultValue) {

@@ -23,6 +23,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "modules/gx/data/paths.h"
+#include "runtime/core/text.h"
 #include "runtime/files/replace_file.h"
 
 namespace corvane {
@@ -103,39 +105,6 @@ struct DepthGuard {
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
 };
-
-std::string_view trimRight(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-std::string_view trim(std::string_view text) {
-  text = trimRight(text);
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return text;
-}
-
-std::string upper(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return result;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
-
-// Cuts Text to at most Size bytes without splitting a UTF-8 character.
-std::string_view cutText(std::string_view text, std::size_t size) {
-  if (text.size() <= size) return text;
-  while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
-  return text.substr(0, size);
-}
-
-std::string hostPath(std::string_view systemPath) {
-  std::string host(systemPath);
-  std::replace(host.begin(), host.end(), '\\', '/');
-  return host;
-}
 
 int32_t driverCode(int error) {
   if (error == ENOENT) return kFileNotFound;
@@ -287,9 +256,8 @@ bool gxINIIsCurrent(const std::string& host) {
   return false;
 }
 
-int32_t gxLoadINI(const std::string& fullName, std::string_view section) {
+int32_t gxLoadINI(const std::string& fullName, const std::string& host, std::string_view section) {
   Cache& c = cache();
-  const std::string host = hostPath(fullName);
   const bool unchanged = gxINIIsCurrent(host);
   Slot& slot = c.slots[c.current];
   if (unchanged && !slot.partial) return 0;
@@ -375,8 +343,8 @@ IniLine newLine(std::string text, int32_t len) {
 // section that holds it, else as a new line before the section's end.
 std::size_t gxAddINI(std::vector<IniLine>& lines, std::size_t sectionRec, std::string_view key,
                      std::string_view value) {
-  std::string text = fmt::format("{}={}", trimRight(key), trimRight(value));
-  text = std::string(cutText(text, kMaxKeyLine));
+  std::string text = fmt::format("{}={}", clip(key), clip(value));
+  text = std::string(utf8Cut(text, kMaxKeyLine));
   const auto n = static_cast<int32_t>(text.size());
   std::size_t best = 0;  // 1-based; 0 for none
   std::size_t end = lines.size();
@@ -405,7 +373,7 @@ std::size_t gxAddINI(std::vector<IniLine>& lines, std::size_t sectionRec, std::s
 }
 
 std::size_t gxAddSectionINI(std::vector<IniLine>& lines, std::string_view section) {
-  std::string text = fmt::format("[{}]", trimRight(section));
+  std::string text = fmt::format("[{}]", clip(section));
   const auto len = static_cast<int32_t>(text.size());
   endLastLine(lines);
   lines.push_back(newLine(std::move(text), len));
@@ -416,21 +384,20 @@ std::size_t gxAddSectionINI(std::vector<IniLine>& lines, std::string_view sectio
 // the new value (an empty value or none removes the key).
 void gxReplaceINI(std::vector<IniLine>& lines, const Found& found, std::optional<std::string_view> value) {
   IniLine& line = lines[found.keyRec - 1];
-  const std::string keyText(trimRight(std::string_view(line.LINE).substr(0, found.equalsAt)));
+  const std::string keyText(clip(std::string_view(line.LINE).substr(0, found.equalsAt)));
   const auto size = static_cast<std::size_t>(line.SIZE);
   if (size == 1) line.LINE = "\r";
   else if (size == 2) line.LINE = "\r\n";
   else line.LINE = std::string(size - 2, ' ') + "\r\n";
   line.LEN = 0;
   line.DIRTY = 1;
-  if (!keyText.empty() && value && !trimRight(*value).empty()) gxAddINI(lines, found.sectionRec, keyText, *value);
+  if (!keyText.empty() && value && !clip(*value).empty()) gxAddINI(lines, found.sectionRec, keyText, *value);
 }
 
 // Writes the current slot back: the whole file, through a new file and a rename.
-int32_t gxUnloadINI(const std::string& fullName) {
+int32_t gxUnloadINI(const std::string& fullName, const std::string& host) {
   Cache& c = cache();
   Slot& slot = c.slots[c.current];
-  const std::string host = hostPath(fullName);
   if (slot.hostName != host || gxINIFileStamp(host) != slot.stamp)
     return gxINIError(0, "gxUnloadINI", fmt::format("INI file [{}] has changed!", fullName));
   std::string bytes;
@@ -452,8 +419,8 @@ int32_t gxUnloadINI(const std::string& fullName) {
 
 // Takes the file's lock file, waiting while another writer holds it. Answers 0,
 // 5 when the wait was given up, or another error code.
-int32_t gxOpenINI(FileLock& lock, const std::string& fullName) {
-  const std::string lockName = hostPath(fullName) + ".lock";
+int32_t gxOpenINI(FileLock& lock, const std::string& fullName, const std::string& host) {
+  const std::string lockName = host + ".lock";
   auto since = std::chrono::steady_clock::now();
   for (;;) {
     const int error = lock.tryLock(lockName);
@@ -482,6 +449,7 @@ bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != 
 int32_t gxINIError(int32_t code, std::string_view procedure, std::string_view message, bool systemError) {
   IniErrorReport report;
   report.title = fmt::format("{}: INI Error", program_invocation_short_name);
+  // std::strerror, not systemErrorText(): it names unknown codes ("Unknown error 1234") where that gives "".
   report.text = fmt::format("{}: {}\n\nError: {}", procedure, message,
                             systemError ? std::string(std::strerror(code)) : std::to_string(code));
   fmt::print(stderr, "{}: {}\n", report.title, report.text);
@@ -493,12 +461,13 @@ int32_t gxINIError(int32_t code, std::string_view procedure, std::string_view me
 std::string gxINIFullName(std::string_view name) {
   // The current directory at the first use, in the system's form, without a trailing "\".
   static const std::string startDir = [] {
+    // Not systemPath(): it cuts at 2048 bytes and drops trailing blanks, which a folder name may need.
     std::string dir = fs::current_path().string();
     std::replace(dir.begin(), dir.end(), '/', '\\');
     while (!dir.empty() && dir.back() == '\\') dir.pop_back();
     return dir;
   }();
-  name = trimRight(name);
+  name = clip(name);
   if (name.size() >= 2 && name[1] == ':') return std::string(name);
   if (!name.empty() && std::isalpha(static_cast<unsigned char>(name.front())))
     return fmt::format("{}\\{}", startDir, name);
@@ -515,11 +484,14 @@ std::string GXGETINI(std::string_view section, std::string_view key, std::string
   }
   DepthGuard depth;
   const std::string fullName = gxINIFullName(file);
+  // A name with a drive has no host file yet: it reads as a file that does not exist.
+  const std::optional<std::string> host = hostPath(fullName);
+  if (!host) return std::string(clip(defaultValue));
   std::lock_guard lock(cache().mutex);
-  if (gxLoadINI(fullName, section) != 0) return {};
+  if (gxLoadINI(fullName, *host, section) != 0) return {};
   const Found found = gxFindINI(cache().slots[cache().current].lines, section, key);
-  if (found.keyRec == 0) return std::string(trimRight(defaultValue));
-  return std::string(cutText(found.value, kMaxValue));
+  if (found.keyRec == 0) return std::string(clip(defaultValue));
+  return std::string(utf8Cut(found.value, kMaxValue));
 }
 
 void GXPUTINI(std::string_view section, std::string_view key, std::optional<std::string_view> value,
@@ -537,10 +509,15 @@ void GXPUTINI(std::string_view section, std::string_view key, std::optional<std:
     return;
   }
   const std::string fullName = gxINIFullName(file);
+  const std::optional<std::string> host = hostPath(fullName);
+  if (!host) {
+    gxINIError(kFileNotFound, "gxOpenINI", fmt::format("Cannot open [{}]", fullName));
+    return;
+  }
   FileLock fileLock;
-  if (gxOpenINI(fileLock, fullName) != 0) return;
+  if (gxOpenINI(fileLock, fullName, *host) != 0) return;
   std::lock_guard lock(cache().mutex);
-  if (gxLoadINI(fullName, {}) != 0) return;
+  if (gxLoadINI(fullName, *host, {}) != 0) return;
   std::vector<IniLine>& lines = cache().slots[cache().current].lines;
   const Found found = gxFindINI(lines, section, key);
   bool write = false;
@@ -550,7 +527,7 @@ void GXPUTINI(std::string_view section, std::string_view key, std::optional<std:
       write = true;
     } else {
       const std::string_view newValue = trim(*value);
-      if (!equalNoCase(found.value, newValue)) {
+      if (!equalsFolded(found.value, newValue)) {
         gxReplaceINI(lines, found, value);
         write = true;
       }
@@ -560,7 +537,7 @@ void GXPUTINI(std::string_view section, std::string_view key, std::optional<std:
     if (sectionRec == 0) sectionRec = gxAddSectionINI(lines, section);
     write = gxAddINI(lines, sectionRec, key, *value) != 0;
   }
-  if (write) gxUnloadINI(fullName);
+  if (write) gxUnloadINI(fullName, *host);
 }
 
 std::optional<IniErrorReport> lastIniError() {

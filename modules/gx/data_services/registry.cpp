@@ -7,7 +7,6 @@
 #include "modules/gx/data_services/registry.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <fmt/format.h>
 #include <fstream>
@@ -16,6 +15,7 @@
 
 #include "modules/gx/data_services/context_files.h"
 #include "runtime/core/station_folder.h"
+#include "runtime/core/text.h"
 #include "runtime/files/replace_file.h"
 
 namespace corvane {
@@ -32,23 +32,11 @@ struct RegValue {
   std::string data;
 };
 
-std::string_view trimRight(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-std::string folded(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return result;
-}
-
 // "\SOFTWARE\Corvane\" and "software\corvane" name the same key; "" and "\" the root.
 std::string keyOf(std::string_view keyPath) {
   while (!keyPath.empty() && keyPath.front() == '\\') keyPath.remove_prefix(1);
   while (!keyPath.empty() && keyPath.back() == '\\') keyPath.remove_suffix(1);
-  return folded(keyPath);
+  return lower(keyPath);
 }
 
 std::string escaped(std::string_view text) {
@@ -102,16 +90,16 @@ std::vector<RegValue> readValues(const std::string& file) {
 std::optional<RegValue> findValue(const std::vector<RegValue>& values, std::string_view keyPath,
                                   std::string_view name) {
   const std::string key = keyOf(keyPath);
-  const std::string wanted = folded(name);
+  const std::string wanted = lower(name);
   for (const RegValue& value : values)
-    if (keyOf(value.keyPath) == key && folded(value.name) == wanted) return value;
+    if (keyOf(value.keyPath) == key && lower(value.name) == wanted) return value;
   return std::nullopt;
 }
 
 // A number text as the 32-bit value it stores: leading digits with a sign,
 // wrapped to 32 bits as a conversion to a LONG does.
 uint32_t numberOf(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  text = clipLeading(text);
   int64_t number = 0;
   std::from_chars(text.data(), text.data() + text.size(), number);
   return static_cast<uint32_t>(number);
@@ -120,7 +108,7 @@ uint32_t numberOf(std::string_view text) {
 }  // namespace
 
 RegPath gxSplitRegPath(std::string_view path) {
-  path = trimRight(path);
+  path = clip(path);
   const std::size_t separator = path.find_last_of("\\/");
   if (separator == std::string_view::npos) return {"", std::string(path)};
   if (separator + 1 == path.size()) return {std::string(path), ""};
@@ -153,15 +141,15 @@ void GXPUTREG(int32_t root, std::string_view path, std::string_view value, int32
   if (type == kRegNumber) {
     entry.data = std::to_string(numberOf(value));
   } else {
-    value = trimRight(value);
+    value = clip(value);
     entry.data = std::string(value.substr(0, kMaxText));
   }
   FileLock lock;
   if (lock.lockWithin(file + ".lock", kLockWait) != 0) return;
   std::vector<RegValue> values = readValues(file);
   const std::string key = keyOf(entry.keyPath);
-  const std::string name = folded(entry.name);
-  const auto same = [&](const RegValue& v) { return keyOf(v.keyPath) == key && folded(v.name) == name; };
+  const std::string name = lower(entry.name);
+  const auto same = [&](const RegValue& v) { return keyOf(v.keyPath) == key && lower(v.name) == name; };
   const auto existing = std::find_if(values.begin(), values.end(), same);
   if (existing != values.end()) {
     existing->type = entry.type;
@@ -176,14 +164,14 @@ void GXPUTREG(int32_t root, std::string_view path, std::string_view value, int32
 }
 
 std::string GXGETREG(int32_t root, std::string_view path, std::string_view defaultValue) {
-  const std::string fallback(trimRight(defaultValue));
+  const std::string fallback(clip(defaultValue));
   const std::string file = gxRegFileName(root);
   if (file.empty()) return fallback;
   const std::vector<RegValue> values = readValues(file);
-  const std::string_view whole = trimRight(path).substr(0, kMaxPath);
+  const std::string_view whole = clip(path).substr(0, kMaxPath);
   // The key named by the whole path, by its default text value.
   if (const auto keyDefault = findValue(values, whole, ""); keyDefault && keyDefault->type == kRegText) {
-    const std::string_view text = trimRight(keyDefault->data);
+    const std::string_view text = clip(keyDefault->data);
     if (!text.empty() && text.size() <= kMaxText) return std::string(text);
   }
   const RegPath split = gxSplitRegPath(path);
@@ -199,7 +187,7 @@ std::string GXGETREG(int32_t root, std::string_view path, std::string_view defau
     gxINIError(0, "gxGetReg", fmt::format("{} has a non-supported value type [{}]", path, found->type));
     return fallback;
   }
-  text = std::string(trimRight(text));
+  text = std::string(clip(text));
   return text.empty() ? fallback : text;
 }
 
