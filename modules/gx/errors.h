@@ -14,6 +14,11 @@ namespace corvane {
 int32_t GXDISPLAYERROR(int16_t file, std::string_view text, int32_t code, bool unabort = false,
                        int32_t recNo = 0, int32_t autoCloseSeconds = 0);
 
+// Makes Code the current error code (0 clears it). Stand-in: kept, and never
+// matched with a run-time error of its own.
+void GXSETERRORCODE(int32_t code);
+int32_t gxCurrentErrorCode();
+
 // The reports made so far on this process, oldest first; for tests.
 struct ReportedError {
   int16_t file;

@@ -4,5 +4,7 @@
 #pragma once
 
 #include "modules/common/lifecycle.h"
+#include "modules/gx/child_windows.h"
 #include "modules/gx/errors.h"
+#include "modules/gx/messages.h"
 #include "modules/gx/monitor.h"

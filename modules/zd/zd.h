@@ -2,3 +2,5 @@
 #pragma once
 
 #include "modules/common/lifecycle.h"
+#include "modules/zd/critical_sections.h"
+#include "modules/zd/event_log.h"
