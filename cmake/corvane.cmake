@@ -7,7 +7,8 @@ target_include_directories(corvane_deps INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(corvane_deps INTERFACE -Wall -Wextra
   $<$<BOOL:${CORVANE_WERROR}>:-Werror>)
 if(CORVANE_TSAN)
-  target_compile_options(corvane_deps INTERFACE -fsanitize=thread)
+  # -Wno-tsan: Boost.Asio uses fences that ThreadSanitizer cannot model; it warns, never fails.
+  target_compile_options(corvane_deps INTERFACE -fsanitize=thread -Wno-tsan)
   target_link_options(corvane_deps INTERFACE -fsanitize=thread)
 endif()
 

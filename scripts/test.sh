@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds with warnings as errors and runs every test on all cores.
+# Builds with warnings as errors and runs every test on all cores; then builds the
+# thread test programs once more under ThreadSanitizer (build-tsan/) and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -10,3 +11,25 @@ if [ ! -e "$stamp" ] || [ web/tests/package-lock.json -nt "$stamp" ]; then
   (cd web/tests && npm ci --no-audit --no-fund --loglevel=error && touch node_modules/.installed)
 fi
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
+
+# Test programs of the areas where threads meet: folder and program name.
+tsan_tests=(
+  runtime/threads:test_rt_threads
+  modules/zd:test_mod_zd
+  modules/zt:test_mod_zt
+)
+targets=()
+for entry in "${tsan_tests[@]}"; do
+  [ -d "${entry%%:*}/tests" ] && targets+=("${entry##*:}")
+done
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_TSAN=ON \
+  -DCORVANE_BENCH=OFF -DCORVANE_WERROR=ON >/dev/null
+cmake --build build-tsan --parallel "$(nproc)" --target "${targets[@]}"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+for entry in "${tsan_tests[@]}"; do
+  folder="${entry%%:*}"
+  program="${entry##*:}"
+  [ -d "$folder/tests" ] || continue
+  echo "ThreadSanitizer: $program"
+  (cd "$folder/tests" && "$OLDPWD/build-tsan/$program" --gtest_brief=1)
+done

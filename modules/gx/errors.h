@@ -14,8 +14,10 @@ namespace corvane {
 int32_t GXDISPLAYERROR(int16_t file, std::string_view text, int32_t code, bool unabort = false,
                        int32_t recNo = 0, int32_t autoCloseSeconds = 0);
 
-// The current error code, without changing it. Stand-in: 0 until the error
-// register arrives.
+// Makes Code the current error code (0 clears it). Stand-in: kept, and never
+// matched with a run-time error of its own.
+void GXSETERRORCODE(int32_t code);
+// The current error code, without changing it.
 int32_t GXERRORCODE();
 // The text of error Code. Stand-in: the code as digits, blank for 0.
 std::string GXERROR(int32_t code);

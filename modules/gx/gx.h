@@ -4,6 +4,7 @@
 #pragma once
 
 #include "modules/common/lifecycle.h"
+#include "modules/gx/child_windows.h"
 #include "modules/gx/data/dates.h"
 #include "modules/gx/data/number_pictures.h"
 #include "modules/gx/data/paths.h"
@@ -18,4 +19,5 @@
 #include "modules/gx/data_services/stacks.h"
 #include "modules/gx/errors.h"
 #include "modules/gx/glob.h"
+#include "modules/gx/messages.h"
 #include "modules/gx/monitor.h"

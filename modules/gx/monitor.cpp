@@ -8,5 +8,8 @@ int32_t GXMONITORSTEP(std::string_view /*text*/, int32_t /*count*/, bool /*recor
   return 0;
 }
 void GXMONITORSTOP(int32_t /*resetProgress*/) {}
+bool GXMONITORACTIVE(bool /*anyThread*/) { return false; }
+void GXMONITORSUSPEND() {}
+void GXMONITORRESUME() {}
 
 }  // namespace corvane

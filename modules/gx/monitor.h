@@ -1,5 +1,6 @@
-// The progress monitor. Stand-in: opens, steps and closes without a window and
-// never reports a cancel, until the monitor with its window arrives.
+// The progress monitor. Stand-in: opens, steps and closes without a window,
+// never reports a cancel and never counts as running on a thread, until the
+// monitor with its window arrives.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,11 @@ bool GXMONITORSTART(std::string_view title = {}, int32_t total = 0, bool quiet =
 // Reports one step: 0 to go on, kMonitorCancelled when the user cancelled.
 int32_t GXMONITORSTEP(std::string_view text = {}, int32_t count = 1, bool recordOnly = false,
                       bool forceDisplay = false);
+// True when the monitor runs and, unless AnyThread, belongs to this thread.
+bool GXMONITORACTIVE(bool anyThread = false);
+// Lets the monitor go while the thread shows other windows, and takes it back.
+void GXMONITORSUSPEND();
+void GXMONITORRESUME();
 // Ends the innermost level; non-zero also clears total and progress.
 void GXMONITORSTOP(int32_t resetProgress = 0);
 

@@ -2,3 +2,4 @@
 #pragma once
 
 #include "modules/common/lifecycle.h"
+#include "modules/ol/report_jobs.h"

@@ -5,4 +5,6 @@ namespace corvane {
 
 bool ZBVERSION(int16_t /*major*/, int16_t /*minor*/, std::string_view /*title*/) { return true; }
 
+bool ZBISBOOTABLE() { return false; }
+
 }  // namespace corvane

@@ -16,4 +16,9 @@ namespace corvane {
 // Stand-in: every data set is current.
 bool ZBVERSION(int16_t major, int16_t minor, std::string_view title);
 
+// ---- Installation
+// True when this installation may build data sets (a developer installation).
+// Stand-in: never.
+bool ZBISBOOTABLE();
+
 }  // namespace corvane

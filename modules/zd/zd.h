@@ -11,6 +11,8 @@
 
 #include "modules/common/lifecycle.h"
 
+#include "modules/zd/critical_sections.h"
+
 namespace corvane {
 
 // ---- The module's global block

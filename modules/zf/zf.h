@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "modules/zf/thread_files.h"
+
 namespace corvane {
 
 // ---- Record descriptions and folders (stand-ins until the file system arrives)

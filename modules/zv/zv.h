@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "modules/zv/logical_types.h"
 #include "runtime/core/any_value.h"
 
 namespace corvane {

@@ -20,6 +20,8 @@ struct ZxGlob {
   uint8_t ZXSHUTTINGDOWN = 0;   // set while the system stops
   uint8_t ZXFASTSTART = 0;      // start-up switch "/Fast" given
   uint8_t ZXRESTART = 0;
+  int32_t ZXFRAMETHREAD = 0;    // the application frame's thread
+  uint8_t ZXFRAMERUNNING = 0;   // the application frame runs
   std::string ZXINIFILENAME;    // the local context file named by the main program
 };
 extern ZxGlob zx_glob;
@@ -54,6 +56,15 @@ bool ZXNOTIFYSTOP();
 bool ZXMAINSTART(std::string_view iniFileName);
 // Stops all modules in the reverse order of their start.
 void ZXMAINSTOP();
+
+// ---- The application frame
+// Puts the frame into mode 1 normal, 2 iconised or 3 hidden and returns the mode
+// it had (0: only answers); 0 when no frame runs. Stand-in: no frame window,
+// answers 0.
+uint8_t ZXHIDEFRAME(uint8_t mode);
+// Has every procedure window closed and waits until that is done. Stand-in:
+// closes nothing.
+void ZXCLEARDESKTOP();
 
 // ---- Splash window
 // Until the window model arrives, the splash hands its texts to one listener

@@ -1,0 +1,12 @@
+// Stand-in transaction frame: nothing is ever open.
+#include "modules/tr/transactions.h"
+
+namespace corvane {
+
+int32_t TRCOMMITTED(uint8_t /*anyThread*/) { return 0; }
+void TRABORT(int16_t /*file*/, std::string_view /*text*/, int32_t /*code*/, int32_t /*recNo*/) {}
+int32_t TREND(uint8_t /*flag1*/, uint8_t /*flag2*/) { return 0; }
+int32_t TRISTRANSACTIONSFAST(uint8_t /*anyThread*/) { return 0; }
+void TRSAFETRANSACTIONS() {}
+
+}  // namespace corvane

@@ -1,0 +1,43 @@
+// The thread manager's exported global block, read and written by other modules
+// and by the settings.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "runtime/threads/threads.h"
+
+namespace corvane {
+
+struct ZtGlob {
+  int32_t ZTACTIVETHREAD = 0;                   // thread whose window the user last worked with
+  std::array<std::string, kMaxThreads> ZTTHREADNAME;  // per thread number 1 to 64; blank: none
+  std::string ZTDATASETNAME;                    // the open data set's name
+  int32_t ZTTHREADSUNLOCKED = 0;                // threads outside the run lock (ZTTHREADUNLOCK)
+  int32_t ZTWAITDEPTH = 0;                      // waiting windows open
+  int32_t ZTPENDINGTHREADSTARTS = 0;            // threads started and not yet running
+  // Settings.
+  uint8_t ZTALLOWICONISE = 1;
+  uint8_t ZTALLOWMAXIMISE = 0;
+  uint8_t ZTAUTOSTARTVIEWER = 0;
+  int32_t ZTBUTTONFILLCOLOUR = -1;
+  int32_t ZTENTRYFILLCOLOUR = -1;
+  int32_t ZTLISTFILLCOLOUR = -1;
+  uint8_t ZTLOGCSACTIVITY = 0;
+  int32_t ZTMAXOPENWINDOWS = 24;
+  int32_t ZTMINIMUMTHREADYIELDTICKS = 1;
+  int32_t ZTREFRESHINTERVAL = 2;
+  int32_t ZTWAITUNHIDEDELAY = 1000;
+  int32_t ZTWINDOWFILLCOLOUR = -1;
+  int32_t ZTWINDOWSCALE = 100;
+};
+extern ZtGlob zt_glob;
+
+// The thread manager's block per thread.
+struct ZtThred {
+  int32_t ztThreadSelf = 0;     // the thread's own number, checked on every event
+  bool ztStartReported = false; // ZTTHREADRUNNING has lowered the pending starts
+};
+
+}  // namespace corvane

@@ -1,0 +1,40 @@
+// Inside the threads area: what the run-time layer keeps for each thread.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
+#include "runtime/threads/threads.h"
+
+namespace corvane::threads_detail {
+
+using Clock = std::chrono::steady_clock;
+
+struct Timer {
+  int32_t ticks = 0;
+  Clock::time_point due;
+};
+
+struct ThreadContext {
+  int number = 0;
+  std::mutex mutex;  // guards the queue, the timers and the blocks
+  std::condition_variable wake;
+  std::deque<Event> queue;
+  std::map<int32_t, Timer> timers;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> blocks;
+  Event current;  // read and written by its own thread only
+};
+
+// The calling thread's context: its procedure thread's, or one of its own on a
+// thread that is not a procedure thread.
+ThreadContext& self();
+// Thread Number's context (0: the caller's); empty when no such thread runs.
+std::shared_ptr<ThreadContext> contextOf(int number);
+
+}  // namespace corvane::threads_detail
