@@ -15,6 +15,7 @@ ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
 # Test programs of the areas where threads meet: folder and program name.
 tsan_tests=(
   runtime/threads:test_rt_threads
+  runtime/ui:test_rt_ui
   modules/zd:test_mod_zd
   modules/zt:test_mod_zt
 )

@@ -130,6 +130,7 @@ struct Event {
   int32_t keyState = 0;   // shift state of a key event
   int64_t value = 0;      // row, choice, number the event carries
   std::string text;       // typed text, answer, item the event carries
+  uint64_t serial = 0;    // set on events posted from outside the system, to follow them
 };
 using EventFilter = std::function<bool(const Event&)>;
 
