@@ -194,7 +194,6 @@ class Window {
   void publish(bool waiting = false) const;
 
  private:
-  bool takes(const Event& event) const;
   void intake(Event& event);
   void runActions();
 

@@ -185,14 +185,14 @@ void Window::setTimer(int32_t ticks) {
   if (isOpen() && threadNumber() == thread_) corvane::setTimer(id_, timer_);
 }
 
-bool Window::takes(const Event& event) const {
-  if (event.window == id_) return true;
-  return event.window == 0 && topWindow() == this;
-}
 
 std::optional<Event> Window::nextEvent(std::optional<std::chrono::milliseconds> limit) {
   const auto deadline = limit ? std::chrono::steady_clock::now() + *limit : std::chrono::steady_clock::time_point::max();
-  const EventFilter filter = [this](const Event& e) { return takes(e); };
+  // Events for this window, and those for the thread when it is the top one;
+  // decided before the wait, as the filter runs inside the queue's lock.
+  const bool top = topWindow() == this;
+  const int32_t id = id_;
+  const EventFilter filter = [id, top](const Event& e) { return e.window == id || (top && e.window == 0); };
   for (;;) {
     const bool waiting = !peekEvent(filter).has_value();
     if (waiting) {
@@ -222,7 +222,6 @@ std::optional<Event> Window::nextEvent(std::optional<std::chrono::milliseconds> 
 // procedure sees the event: typed text, a check's state, a radio's value, a row,
 // a tab.
 void Window::intake(Event& event) {
-  if (event.window == 0) event.window = id_;
   if (event.control < 1 || event.control > controlCount()) return;
   Control& target = controls_[event.control - 1];
   if (event.code == event::kAccepted && event.serial != 0) {
