@@ -42,6 +42,7 @@ struct ListColumn {
   bool tree = false;    // its next field holds the row's tree level
   bool resizable = false;
   int group = 0;        // 1-based group it belongs to, 0 none
+  bool operator==(const ListColumn&) const = default;
 };
 struct ListGroup {
   std::string heading;
@@ -87,6 +88,11 @@ struct Control {
   int32_t fontSize = 0, fontColour = 0, fontStyle = 0;
 };
 
+// Events from outside carry into their control, before the procedure sees them:
+// accepted the typed text (entry, combo, spin, text box), the new state ("1" or
+// "0") of a check or the value of an option's radio; new selection the row of a
+// list or the tab of a sheet; sized on a list the rows the screen has room for.
+
 // What one control shows, as published.
 struct ControlState {
   int number = 0;
@@ -98,6 +104,7 @@ struct ControlState {
   bool hidden = false, disabled = false, readOnly = false;
   int selected = 0, choice = 0, firstRow = 0, visibleRows = 0;
   std::vector<std::string> headings;            // list columns
+  std::vector<ListColumn> columns;
   std::vector<std::vector<std::string>> rows;   // the list rows shown, as displayed
   std::vector<int> levels;                      // tree level of each shown row
   std::string tooltip;

@@ -69,8 +69,10 @@ ControlState controlState(const Control& control) {
   state.firstRow = control.firstRow;
   state.visibleRows = control.visibleRows;
   const std::optional<ListFormat> format = parseListFormat(control.format);
-  if (format)
+  if (format) {
+    state.columns = format->columns;
     for (const ListColumn& column : format->columns) state.headings.push_back(column.heading);
+  }
   const auto& rows = control.from->rows;
   for (int row = std::max(control.firstRow, 1);
        row <= static_cast<int>(rows.size()) && row < control.firstRow + control.visibleRows; ++row) {
@@ -234,6 +236,8 @@ void Window::intake(Event& event) {
     } else if (target.kind == ControlKind::Option && target.use) {
       *target.use = event.text;
     }
+  } else if (event.code == event::kSized && event.serial != 0 && target.from) {
+    target.visibleRows = static_cast<int>(event.value);  // the rows the screen has room for
   } else if (event.code == event::kNewSelection && event.serial != 0) {
     if (target.kind == ControlKind::Sheet)
       target.choice = static_cast<int>(event.value);

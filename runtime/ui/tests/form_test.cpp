@@ -216,6 +216,41 @@ TEST(Windows, ActionsFromAnotherThreadRunOnTheOwningThread) {
   joinThread(owner);
 }
 
+// The list shows the rows the screen has room for; scrolling is the procedure's
+// to do, and an alert key arrives with its code and shift state.
+TEST(Form, ListsScrollAsTheProcedureLoadsAndAlertKeysArriveWithTheirCodes) {
+  HeadlessDriver driver;
+  std::vector<std::pair<int32_t, int32_t>> keys;
+  const int thread = driver.open([&] {
+    ListQueue rows{{{"a"}, {"b"}, {"c"}, {"d"}}};
+    Window window("Rows");
+    const int list = window.add(ControlKind::List, "?List");
+    window.control(list).from = &rows;
+    window.control(list).alertKeys = {118};
+    window.open();
+    while (window.accept()) {
+      const Event& e = window.event();
+      Control& shown = window.control(list);
+      if (e.code == event::kScrollDown && shown.firstRow + shown.visibleRows <= static_cast<int>(rows.rows.size()))
+        ++shown.firstRow;
+      if (e.code == event::kAlertKey) keys.emplace_back(e.key, e.keyState);
+    }
+    window.close();
+  });
+  const std::optional<WindowState> window = driver.waitWindow("Rows");
+  ASSERT_TRUE(window.has_value());
+  ASSERT_TRUE(driver.showRows(window->id, "?List", 2));
+  EXPECT_EQ(driver.control(window->id, "?List")->rows.size(), 2u);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver.scroll(window->id, "?List", event::kScrollDown));
+  const std::optional<ControlState> list = driver.control(window->id, "?List");
+  EXPECT_EQ(list->firstRow, 3);
+  EXPECT_EQ(list->rows, (std::vector<std::vector<std::string>>{{"c"}, {"d"}}));
+  ASSERT_TRUE(driver.pressKey(window->id, "?List", 118, 0x200));
+  ASSERT_TRUE(driver.closeWindow(window->id));
+  joinThread(thread);
+  EXPECT_EQ(keys, (std::vector<std::pair<int32_t, int32_t>>{{118, 0x200}}));
+}
+
 TEST(ListFormats, ColumnsGroupsFieldsAndPictures) {
   const std::optional<ListFormat> format =
       parseListFormat("10C|FM~Id~@n02@[96L|M~Window~C@s64@*80L(2)|M~Name~C(0)@s32@]~Both~#9#20LI@s20@");
