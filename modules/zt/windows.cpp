@@ -220,13 +220,13 @@ void ZTCLOSEWINDOW(Window& window, std::string_view /*hookName*/, bool noWait) {
     return;
   }
   int16_t busy = 0;
-  Window* registered = popTopEntry(thread, &busy);
+  popTopEntry(thread, &busy);
   if (!noWait && window.mdiChild && !zx_glob.ZXSHUTTINGDOWN) {
     ZTCSWAIT(1);
     waitForMdiGate();
     ZTCSRELEASE(1);
   }
-  ZTCLOSETHIS(registered ? *registered : window);
+  ZTCLOSETHIS(window);
   GXCURSORREVERT(busy);
   --reg.openWindowTotal;
   --reg.windowCount[thread - 1];

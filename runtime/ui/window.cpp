@@ -57,6 +57,9 @@ ControlState controlState(const Control& control) {
   state.parent = control.parent;
   state.text = control.text;
   if (control.use) state.value = *control.use;
+  // An entry shows its variable through its picture: what the procedure put
+  // there last, or what the user typed, which went into the variable at once.
+  if (takesText(control.kind) && control.use) state.text = formatPicture(*control.use, control.picture);
   state.hidden = control.hidden;
   state.disabled = control.disabled;
   state.readOnly = control.readOnly;
@@ -263,8 +266,6 @@ bool Window::accept() {
     if (!pass_.empty()) {
       const int next = pass_.front();
       pass_.erase(pass_.begin());
-      Control& input = controls_[next - 1];
-      if (takesText(input.kind) && input.use) *input.use = input.text;
       event_ = Event(event::kAccepted, id_, next);
     } else {
       passRunning_ = false;

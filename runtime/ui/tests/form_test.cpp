@@ -2,6 +2,8 @@
 // queue and a nested modal window, driven end to end through the headless driver.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "runtime/ui/driver.h"
 
 namespace corvane {
@@ -67,6 +69,8 @@ void customerForm(Saved& saved) {
       const std::string& pressed = form.control(e.control).name;
       if (pressed == "?Name" && name.empty()) {
         form.select(e.control);  // stays on the field: the accept-all pass stops here
+      } else if (pressed == "?City") {
+        for (char& c : city) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       } else if (pressed == "?OK") {
         form.selectAll();
       } else if (pressed == "?Cancel") {
@@ -98,7 +102,7 @@ TEST(Form, IsDrivenEndToEndThroughTheHeadlessDriver) {
   EXPECT_EQ(driver.shows(id, "?Vip"), "0");
 
   ASSERT_TRUE(driver.type(id, "?City", "Leeds"));
-  EXPECT_EQ(driver.shows(id, "?City"), "Leeds");
+  EXPECT_EQ(driver.shows(id, "?City"), "LEEDS");  // the procedure's change shows
   ASSERT_TRUE(driver.check(id, "?Vip", true));
   EXPECT_EQ(driver.shows(id, "?Vip"), "1");
   ASSERT_TRUE(driver.choose(id, "?Kind", "S"));
@@ -134,7 +138,7 @@ TEST(Form, IsDrivenEndToEndThroughTheHeadlessDriver) {
 
   EXPECT_TRUE(saved.completed);
   EXPECT_EQ(saved.name, "Zeta Ltd");
-  EXPECT_EQ(saved.city, "Leeds");
+  EXPECT_EQ(saved.city, "LEEDS");
   EXPECT_EQ(saved.vip, "1");
   EXPECT_EQ(saved.kind, "S");
   EXPECT_EQ(saved.contacts[1][1], "Robert");
