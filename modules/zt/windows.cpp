@@ -148,7 +148,8 @@ int32_t ztThreadWindowCount(int32_t thread) {
 
 int32_t ztOpenWindowTotal() { return registry().openWindowTotal; }
 
-bool ZTOPENWINDOW(Window& window, std::string_view /*hookName*/, int32_t* lockValue, bool force) {
+bool ZTOPENWINDOW(Window& window, std::string_view hookName, int32_t* lockValue, bool force) {
+  if (!clipped(hookName).empty() && ztHookDispatch(hookName, "[open]") != 0) return false;
   if (!force && zx_glob.ZXSHUTTINGDOWN) return false;
   Registry& reg = registry();
   const int32_t thread = threadNumber();
@@ -207,7 +208,8 @@ bool ZTOPENWINDOW(Window& window, std::string_view /*hookName*/, int32_t* lockVa
   return true;
 }
 
-void ZTCLOSEWINDOW(Window& window, std::string_view /*hookName*/, bool noWait) {
+void ZTCLOSEWINDOW(Window& window, std::string_view hookName, bool noWait) {
+  if (!clipped(hookName).empty()) ztHookDispatch(hookName, "[close]");
   const int32_t thread = threadNumber();
   Registry& reg = registry();
   if (onFrameOrNoFrame() || !validThread(thread)) {
