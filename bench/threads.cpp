@@ -3,7 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <vector>
 
+#include "modules/zt/zt.h"
+#include "modules/zx/zx.h"
 #include "runtime/threads/threads.h"
 
 namespace corvane {
@@ -33,20 +36,60 @@ void BM_EventRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_EventRoundTrip)->UseRealTime();
 
-// Two threads yield to each other; one iteration is one hand-over.
+// Threads yield to each other in turn; one iteration is one round of the line
+// (argument: the other threads in it), items are hand-overs.
 void BM_RunLockHandOver(benchmark::State& state) {
   adoptThread();
   std::atomic<bool> stop{false};
-  const int partner = startThread([&] {
-    while (!stop) yieldRunLock();
-  });
+  std::vector<int> partners;
+  for (int64_t i = 0; i < state.range(0); ++i)
+    partners.push_back(startThread([&] {
+      while (!stop) yieldRunLock();
+    }));
   for (auto _ : state) yieldRunLock();
   stop = true;
-  joinThread(partner);
+  for (int partner : partners) joinThread(partner);
   leaveThread();
-  state.SetItemsProcessed(state.iterations());
+  state.SetItemsProcessed(state.iterations() * (state.range(0) + 1));  // hand-overs
 }
-BENCHMARK(BM_RunLockHandOver)->UseRealTime();
+BENCHMARK(BM_RunLockHandOver)->Arg(1)->Arg(8)->UseRealTime();
+
+bool isSignal(const Event& event) { return event.code > kSignalFromThread && event.code <= kSignalFromThread + kMaxThreads; }
+
+// A thread message and a signal each way between the frame and a procedure
+// thread; one iteration is one round trip.
+void BM_ThreadMessageRoundTrip(benchmark::State& state) {
+  const int frame = adoptThread();
+  zx_glob.ZXFRAMETHREAD = frame;
+  zx_glob.ZXFRAMERUNNING = 1;
+  ZTTHREADREGISTER("Frame");
+  const int32_t partner = ZTTHREADSTART([frame] {
+    ZTTHREADRUNNING("Partner", {}, {}, {}, {}, true);
+    std::string value;
+    for (;;) {
+      waitEvent(isSignal);
+      ZTGETMESSAGE(nullptr, 46, &value);
+      if (value == "0") break;
+      ZTPUTMESSAGE(frame, 46, value);
+      ZTSIGNAL(frame);
+    }
+    ZTTHREADSTOP("Partner", true);
+  });
+  std::string answer;
+  for (auto _ : state) {
+    ZTPUTMESSAGE(partner, 46, "1");
+    ZTSIGNAL(partner);
+    waitEvent(isSignal);
+    ZTGETMESSAGE(nullptr, 46, &answer);
+  }
+  ZTPUTMESSAGE(partner, 46, "0");
+  ZTSIGNAL(partner);
+  joinThread(partner);
+  ZTTHREADSTOP("Frame", true);
+  zx_glob.ZXFRAMERUNNING = 0;
+  leaveThread();
+}
+BENCHMARK(BM_ThreadMessageRoundTrip)->UseRealTime();
 
 }  // namespace
 }  // namespace corvane

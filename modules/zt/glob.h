@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "runtime/threads/threads.h"
+#include "runtime/ui/ui.h"
 
 namespace corvane {
 
@@ -38,6 +40,7 @@ extern ZtGlob zt_glob;
 struct ZtThred {
   int32_t ztThreadSelf = 0;     // the thread's own number, checked on every event
   bool ztStartReported = false; // ZTTHREADRUNNING has lowered the pending starts
+  std::unique_ptr<Window> backStop;  // the hidden window that carries the thread's events
 };
 
 }  // namespace corvane

@@ -107,6 +107,7 @@ int32_t startLocked(const ThreadProcedure& procedure, std::initializer_list<cons
     return thread;
   }
   ++reg.threadCount;
+  ztForgetWindows(thread);  // left by an earlier thread of this number that never stopped
   ZTTHREADCOLOUR(thread, ZTTHREADCOLOUR(0));
   discardMessages(thread);
   parentOf(thread) = threadNumber();
@@ -192,6 +193,11 @@ void ZTTHREADSTOP(std::string_view name, bool noBackStop) {
   OLLLTHREADSTOP(0);
   int16_t type = 0;
   std::string first;
+  if (ztThreadWindowCount(thread) != 0) {
+    GXMESSAGE("Window still open on thread!", "ztThreadStop");
+    // Its references go back, so that a later thread of this number starts clean.
+    ztForgetWindows(thread);
+  }
   if (takeFirstMessage(thread, type, first))
     GXMESSAGE(fmt::format("Un-read messages for thread!\n\nFirst is:\n[{}]", packedText(type, first)),
               "ztThreadStop");
@@ -245,11 +251,24 @@ int32_t ZTTHREADNUMBER(std::string_view nameOrNumber) {
   return 0;
 }
 
-int32_t ZTTHREADRESUME(std::string_view nameOrNumber, bool /*noRestore*/) {
+int32_t ZTTHREADRESUME(std::string_view nameOrNumber, bool noRestore) {
   const int32_t thread = ZTTHREADNUMBER(nameOrNumber);
   // A number taken from the text is not checked by ZTTHREADNUMBER: one outside
   // 1 to 64 names no thread.
   if (!validThread(thread)) return 0;
+  const int32_t ref = ztThreadTopRef(thread);
+  if (ref == 0) return thread;
+  const bool monitor = GXMONITORACTIVE(false);
+  if (monitor) GXMONITORSUSPEND();
+  ZTCSWAIT(1, true);
+  Window* window = ztGetWindowRef(ref);
+  ZTCSRELEASE(1, true);
+  if (window) {
+    ZTACTIVATETHIS(*window);
+    if (!noRestore) ZTRESTORETHIS(*window);
+    ZTUNHIDETHIS(*window);
+  }
+  if (monitor) GXMONITORRESUME();
   return thread;
 }
 
@@ -285,11 +304,29 @@ void ztThreadSetBackStop(bool open, bool close) {
   if (thread == zx_glob.ZXFRAMETHREAD) stopProgram("ztThreadSetBackStop attempted on the frame!");
   if (!validThread(thread)) stopProgram(fmt::format("ztThreadSetBackStop given illegal thread#: {}", thread));
   uint8_t& isOpen = registry().backStopOpen[thread - 1];
+  std::unique_ptr<Window>& backStop = threadData<ZtThred>().backStop;
   if (close) {
     isOpen = 0;
+    if (backStop) ZTCLOSETHIS(*backStop);
+    backStop.reset();
     return;
   }
-  if (open) isOpen = 1;
+  if (!open) return;
+  isOpen = 0;
+  backStop = std::make_unique<Window>(fmt::format("ZTTHREAD{:02}BACKSTOP", thread), "backstop");
+  backStop->icon = "running.ico";
+  ZTOPENTHIS(*backStop);
+  isOpen = 1;
+  backStop->title = fmt::format("Thread#{} back-stop", thread);
+  ZTHIDETHIS(*backStop);
+  // Runs the loop until its open event; what arrived before it stays for later.
+  std::vector<Event> early;
+  while (const std::optional<Event> next = backStop->nextEvent()) {
+    if (!ZTTHREADACCEPT("ztThreadSetBackStop")) continue;
+    if (next->code == event::kOpenWindow && next->window == backStop->id()) break;
+    early.push_back(*next);
+  }
+  for (auto event = early.rbegin(); event != early.rend(); ++event) postEventFront(*event);
 }
 
 }  // namespace corvane

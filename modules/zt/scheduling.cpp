@@ -36,25 +36,30 @@ int32_t& wantedBy(int32_t thread) {
   return validThread(thread) ? registry().lockWanted[thread - 1] : outside;
 }
 
-// The yield on the thread's current window: ends at its first timer event. The
-// events the loop takes meanwhile are not lost: all of them go back to the front
-// of the queue afterwards, in the order they arrived, so the thread's own loop
-// handles them next (window opened, moved and sized among them, and also clicks,
-// signals and close requests).
+// The yield on the thread's current window (its top window, else its back-stop
+// window): ends at its first timer event. The events the loop takes meanwhile
+// are not lost: all of them go back to the front of the queue afterwards, in
+// the order they arrived, so the thread's own loop handles them next (window
+// opened, moved and sized among them, and also clicks, signals and close
+// requests).
 void eventLoopYield(int32_t ticks) {
-  constexpr int32_t kWindow = 0;  // the thread's current event window
-  const int32_t savedTimer = timerOf(kWindow);
+  Window* window = topWindow();
+  if (!window) {
+    yieldRunLock();
+    return;
+  }
+  const int32_t savedTimer = window->timer();
   std::vector<Event> taken;
-  setTimer(kWindow, ticks);
-  const EventFilter ownWindow = [](const Event& e) { return e.window == kWindow; };
-  for (;;) {
-    const std::optional<Event> next = waitEvent(ownWindow);
-    if (!next) break;
-    if (!ZTTHREADACCEPT("ztThreadYield")) continue;
-    if (next->code == event::kTimer) break;
+  window->setTimer(ticks);
+  while (const std::optional<Event> next = window->nextEvent()) {
+    if (!ZTTHREADACCEPT("ztThreadYield")) {
+      window->defaultAction(*next);
+      continue;
+    }
+    if (next->code == event::kTimer && next->window == window->id()) break;
     taken.push_back(*next);
   }
-  setTimer(kWindow, savedTimer);
+  window->setTimer(savedTimer);
   for (auto event = taken.rbegin(); event != taken.rend(); ++event) postEventFront(*event);
 }
 
@@ -132,12 +137,16 @@ bool ZTTHREADYIELD(int32_t ticks, bool plain) {
   ticks = std::max({ticks, zt_glob.ZTMINIMUMTHREADYIELDTICKS, 1});
   const int32_t thread = threadNumber();
   const bool frameThread = zx_glob.ZXFRAMERUNNING && thread == zx_glob.ZXFRAMETHREAD;
-  if (frameThread || ztBackStopOpen(thread) || !plain) {
+  if (frameThread || ztBackStopOpen(thread)) {
     eventLoopYield(ticks);
     return false;
   }
-  yieldRunLock();
-  return true;
+  if (plain) {
+    yieldRunLock();
+    return true;
+  }
+  ZTWAIT(ticks, "Yield", true);
+  return false;
 }
 
 void ZTTHREADUNLOCK(bool hideFrame) {

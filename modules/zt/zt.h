@@ -1,6 +1,7 @@
 // The Thread Management module zt: the registry of procedure threads, their
-// messages and signals, numbered thread locks and turn-taking. This header is
-// the module's interface to the others.
+// messages and signals, numbered thread locks and turn-taking, waits with a time
+// limit, and the registry of windows. This header is the module's interface to
+// the others.
 #pragma once
 
 #include "modules/common/lifecycle.h"
@@ -8,3 +9,5 @@
 #include "modules/zt/messages.h"
 #include "modules/zt/registry.h"
 #include "modules/zt/scheduling.h"
+#include "modules/zt/waiting.h"
+#include "modules/zt/windows.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "modules/zt/zt.h"
 
@@ -15,8 +16,17 @@ namespace corvane::zt_detail {
 inline constexpr int32_t kNameSize = 64;
 inline constexpr int32_t kLockCount = 3;
 
+// One registered window on a thread's window stack.
+struct WindowRef {
+  int16_t ref = 0;
+  int16_t busyDepth = 0;  // the busy-cursor state when it opened
+};
+
 struct Registry {
-  Registry() { colour.fill(-1); }
+  Registry() {
+    colour.fill(-1);
+    for (int16_t ref = 1; ref <= kMaxThreads; ++ref) emptyRefs.push_back(ref);
+  }
   std::array<int32_t, kMaxThreads> parent{};     // 0: no procedure thread of this number
   std::array<int32_t, kMaxThreads> colour;       // fill colour, -1 none
   std::array<uint8_t, kMaxThreads> backStopOpen{};
@@ -29,6 +39,14 @@ struct Registry {
   int32_t criticalSection = 0;                   // the debug system's id, 0 before first use
   uint8_t unlockMonitorSuspended = 0;
   uint8_t unlockFrameState = 0;
+  // Window registry: slots hold window ids; free numbers are a stack (64 first).
+  std::array<int32_t, kMaxThreads> windowSlot{};
+  std::vector<int16_t> emptyRefs;
+  std::array<std::vector<WindowRef>, kMaxThreads> refStack;  // per thread, top last
+  std::array<int16_t, kMaxThreads> topRef{};
+  std::array<int32_t, kMaxThreads> windowCount{};
+  int32_t openWindowTotal = 0;
+  int32_t frameWindow = 0;
 };
 Registry& registry();
 

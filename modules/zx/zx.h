@@ -22,6 +22,12 @@ struct ZxGlob {
   uint8_t ZXRESTART = 0;
   int32_t ZXFRAMETHREAD = 0;    // the application frame's thread
   uint8_t ZXFRAMERUNNING = 0;   // the application frame runs
+  struct Font {
+    std::string NAME;           // 20 characters
+    int32_t SIZE = 0;           // 0: no user font, windows keep their own
+    int32_t COLOUR = 0;
+    int32_t STYLE = 0;
+  } ZXFONT;                     // the user's font
   std::string ZXINIFILENAME;    // the local context file named by the main program
 };
 extern ZxGlob zx_glob;

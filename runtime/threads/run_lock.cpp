@@ -1,4 +1,5 @@
 // The run lock: a ticket lock, so that threads get it in the order they asked.
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -9,33 +10,40 @@
 namespace corvane {
 namespace {
 
+// Each waiter sleeps on the turn slot of its ticket, so that passing the turn
+// wakes the next thread in line rather than every waiting thread.
 class RunLock {
  public:
   void acquire() {
     std::unique_lock lock(mutex_);
-    const uint64_t ticket = next_++;
-    turn_.wait(lock, [&] { return serving_ == ticket; });
+    wait(lock, next_++);
   }
   void release() {
-    {
-      std::lock_guard lock(mutex_);
-      ++serving_;
-    }
-    turn_.notify_all();
+    std::unique_lock lock(mutex_);
+    passTurn();
   }
   // Takes the next ticket before passing the turn on, so that no thread that
   // yields later can get in line ahead of this one.
   void pass() {
     std::unique_lock lock(mutex_);
     const uint64_t ticket = next_++;
-    ++serving_;
-    turn_.notify_all();
-    turn_.wait(lock, [&] { return serving_ == ticket; });
+    passTurn();
+    wait(lock, ticket);
   }
 
  private:
+  static constexpr std::size_t kSlots = 128;  // more than the threads that can wait at once
+
+  void wait(std::unique_lock<std::mutex>& lock, uint64_t ticket) {
+    turns_[ticket % kSlots].wait(lock, [&] { return serving_ == ticket; });
+  }
+  void passTurn() {
+    ++serving_;
+    turns_[serving_ % kSlots].notify_all();
+  }
+
   std::mutex mutex_;
-  std::condition_variable turn_;
+  std::array<std::condition_variable, kSlots> turns_;
   uint64_t next_ = 0;
   uint64_t serving_ = 0;
 };

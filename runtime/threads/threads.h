@@ -151,7 +151,8 @@ std::size_t pendingEvents();
 // Waits, with the run lock released, for the first event that Filter takes (the
 // others stay queued) or a due timer whose timer event Filter takes, and makes
 // it the thread's current event. Every call gives other threads a turn, even
-// when an event is ready. Nothing (and the current event unchanged) when Limit
+// when an event is ready. Filter runs inside the queue's lock: it must not call
+// back into the queue or the thread's data blocks. Nothing (and the current event unchanged) when Limit
 // passed first.
 std::optional<Event> waitEvent(const EventFilter& filter = {},
                                std::optional<std::chrono::milliseconds> limit = std::nullopt);

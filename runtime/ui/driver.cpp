@@ -145,6 +145,27 @@ bool HeadlessDriver::pickItem(int32_t id, std::string_view item) {
   return false;
 }
 
+bool HeadlessDriver::pressKey(int32_t id, std::string_view name, int32_t key, int32_t keyState) {
+  std::optional<Event> event =
+      name.empty() ? std::optional<Event>(Event(event::kAlertKey, id)) : controlEvent(*this, id, name, event::kAlertKey);
+  if (!event) return false;
+  event->key = key;
+  event->keyState = keyState;
+  return send(id, *event);
+}
+
+bool HeadlessDriver::scroll(int32_t id, std::string_view list, int32_t code) {
+  const std::optional<Event> event = controlEvent(*this, id, list, code);
+  return event && send(id, *event);
+}
+
+bool HeadlessDriver::showRows(int32_t id, std::string_view list, int rows) {
+  std::optional<Event> event = controlEvent(*this, id, list, event::kSized);
+  if (!event) return false;
+  event->value = rows;
+  return send(id, *event);
+}
+
 bool HeadlessDriver::closeWindow(int32_t id) { return send(id, Event(event::kCloseWindow, id)); }
 
 bool HeadlessDriver::answer(std::string_view button, Limit limit) {

@@ -47,6 +47,12 @@ class HeadlessDriver {
   bool pickRow(int32_t window, std::string_view list, int row);
   bool pickTab(int32_t window, std::string_view sheet, int tab);
   bool pickItem(int32_t window, std::string_view item);  // a menu, tool-bar or pop-up item by its text
+  // A key on a control (0: the window), with its shift state: an alert key.
+  bool pressKey(int32_t window, std::string_view control, int32_t key, int32_t keyState = 0);
+  // Scrolls or pages a list (event::kScrollDown, kPageUp, ...); the procedure loads the rows.
+  bool scroll(int32_t window, std::string_view list, int32_t code);
+  // Tells a list how many rows the screen has room for.
+  bool showRows(int32_t window, std::string_view list, int rows);
   bool closeWindow(int32_t window);
   // Presses the button of that text in the newest message box.
   bool answer(std::string_view button, Limit limit = kLimit);

@@ -129,37 +129,8 @@ class FormatReader {
   int fieldCount_ = 1;
 };
 
-// Cuts to Size bytes without splitting a character.
-std::string cut(std::string_view text, std::size_t size) {
-  if (text.size() <= size) return std::string(text);
-  while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
-  return std::string(text.substr(0, size));
-}
-
 }  // namespace
 
 std::optional<ListFormat> parseListFormat(std::string_view format) { return FormatReader(format).read(); }
-
-// The string and number pictures lists and entries show; others show the value
-// as it is until the picture engine serves them.
-std::string formatPicture(std::string_view value, std::string_view picture) {
-  if (!picture.empty() && picture.front() == '@') picture.remove_prefix(1);
-  if (picture.empty()) return std::string(value);
-  const char kind = static_cast<char>(std::tolower(static_cast<unsigned char>(picture.front())));
-  std::string_view spec = picture.substr(1);
-  if (kind == 's') return cut(value, static_cast<std::size_t>(std::atoi(std::string(spec).c_str())));
-  if (kind != 'n') return std::string(value);
-  if (!spec.empty() && spec.front() == '-') spec.remove_prefix(1);
-  const bool zeros = !spec.empty() && spec.front() == '0';
-  while (!spec.empty() && spec.front() == '0') spec.remove_prefix(1);
-  const std::size_t dot = spec.find('.');
-  const int width = std::atoi(std::string(spec.substr(0, dot)).c_str());
-  const int decimals = dot == std::string_view::npos ? 0 : std::atoi(std::string(spec.substr(dot + 1)).c_str());
-  const double number = std::strtod(std::string(value).c_str(), nullptr);
-  const std::string text = fmt::format("{:.{}f}", number, decimals);
-  if (zeros && static_cast<int>(text.size()) < width) return std::string(width - text.size(), '0') + text;
-  if (static_cast<int>(text.size()) < width) return std::string(width - text.size(), ' ') + text;
-  return text;
-}
 
 }  // namespace corvane

@@ -42,6 +42,7 @@ struct ListColumn {
   bool tree = false;    // its next field holds the row's tree level
   bool resizable = false;
   int group = 0;        // 1-based group it belongs to, 0 none
+  bool operator==(const ListColumn&) const = default;
 };
 struct ListGroup {
   std::string heading;
@@ -53,8 +54,6 @@ struct ListFormat {
 // Reads a list-format string ("10C|FM~Id~@n02@96L|M~Window~C@s64@"); nothing
 // when it breaks the grammar.
 std::optional<ListFormat> parseListFormat(std::string_view format);
-// The display text of a value under a picture ("@s20", "@n02", "@n-10.2").
-std::string formatPicture(std::string_view value, std::string_view picture);
 
 struct Control {
   int number = 0;
@@ -87,6 +86,11 @@ struct Control {
   int32_t fontSize = 0, fontColour = 0, fontStyle = 0;
 };
 
+// Events from outside carry into their control, before the procedure sees them:
+// accepted the typed text (entry, combo, spin, text box), the new state ("1" or
+// "0") of a check or the value of an option's radio; new selection the row of a
+// list or the tab of a sheet; sized on a list the rows the screen has room for.
+
 // What one control shows, as published.
 struct ControlState {
   int number = 0;
@@ -98,6 +102,7 @@ struct ControlState {
   bool hidden = false, disabled = false, readOnly = false;
   int selected = 0, choice = 0, firstRow = 0, visibleRows = 0;
   std::vector<std::string> headings;            // list columns
+  std::vector<ListColumn> columns;
   std::vector<std::vector<std::string>> rows;   // the list rows shown, as displayed
   std::vector<int> levels;                      // tree level of each shown row
   std::string tooltip;
@@ -194,7 +199,6 @@ class Window {
   void publish(bool waiting = false) const;
 
  private:
-  bool takes(const Event& event) const;
   void intake(Event& event);
   void runActions();
 

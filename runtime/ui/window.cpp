@@ -6,6 +6,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "runtime/core/picture.h"
+#include "runtime/core/text.h"
 #include "runtime/ui/screen_detail.h"
 
 namespace corvane {
@@ -13,6 +15,12 @@ namespace corvane {
 using ui_detail::kWindowActionEvent;
 
 namespace {
+
+// A value as a control or list cell shows it: through its picture, without the
+// blanks that pad it on the right.
+std::string shownText(std::string_view value, std::string_view picture) {
+  return std::string(clip(formatPicture(value, picture)));
+}
 
 // The windows of one thread, oldest first; the last takes the thread's events.
 struct UiThread {
@@ -57,6 +65,9 @@ ControlState controlState(const Control& control) {
   state.parent = control.parent;
   state.text = control.text;
   if (control.use) state.value = *control.use;
+  // An entry shows its variable through its picture: what the procedure put
+  // there last, or what the user typed, which went into the variable at once.
+  if (takesText(control.kind) && control.use) state.text = shownText(*control.use, control.picture);
   state.hidden = control.hidden;
   state.disabled = control.disabled;
   state.readOnly = control.readOnly;
@@ -69,8 +80,10 @@ ControlState controlState(const Control& control) {
   state.firstRow = control.firstRow;
   state.visibleRows = control.visibleRows;
   const std::optional<ListFormat> format = parseListFormat(control.format);
-  if (format)
+  if (format) {
+    state.columns = format->columns;
     for (const ListColumn& column : format->columns) state.headings.push_back(column.heading);
+  }
   const auto& rows = control.from->rows;
   for (int row = std::max(control.firstRow, 1);
        row <= static_cast<int>(rows.size()) && row < control.firstRow + control.visibleRows; ++row) {
@@ -84,7 +97,7 @@ ControlState controlState(const Control& control) {
       shown.push_back(fieldText(1));
     } else {
       for (const ListColumn& column : format->columns) {
-        shown.push_back(formatPicture(fieldText(column.field), column.picture));
+        shown.push_back(shownText(fieldText(column.field), column.picture));
         if (column.tree) level = std::atoi(fieldText(column.field + 1).c_str());
       }
     }
@@ -185,14 +198,14 @@ void Window::setTimer(int32_t ticks) {
   if (isOpen() && threadNumber() == thread_) corvane::setTimer(id_, timer_);
 }
 
-bool Window::takes(const Event& event) const {
-  if (event.window == id_) return true;
-  return event.window == 0 && topWindow() == this;
-}
 
 std::optional<Event> Window::nextEvent(std::optional<std::chrono::milliseconds> limit) {
   const auto deadline = limit ? std::chrono::steady_clock::now() + *limit : std::chrono::steady_clock::time_point::max();
-  const EventFilter filter = [this](const Event& e) { return takes(e); };
+  // Events for this window, and those for the thread when it is the top one;
+  // decided before the wait, as the filter runs inside the queue's lock.
+  const bool top = topWindow() == this;
+  const int32_t id = id_;
+  const EventFilter filter = [id, top](const Event& e) { return e.window == id || (top && e.window == 0); };
   for (;;) {
     const bool waiting = !peekEvent(filter).has_value();
     if (waiting) {
@@ -222,7 +235,6 @@ std::optional<Event> Window::nextEvent(std::optional<std::chrono::milliseconds> 
 // procedure sees the event: typed text, a check's state, a radio's value, a row,
 // a tab.
 void Window::intake(Event& event) {
-  if (event.window == 0) event.window = id_;
   if (event.control < 1 || event.control > controlCount()) return;
   Control& target = controls_[event.control - 1];
   if (event.code == event::kAccepted && event.serial != 0) {
@@ -235,6 +247,8 @@ void Window::intake(Event& event) {
     } else if (target.kind == ControlKind::Option && target.use) {
       *target.use = event.text;
     }
+  } else if (event.code == event::kSized && event.serial != 0 && target.from) {
+    target.visibleRows = static_cast<int>(event.value);  // the rows the screen has room for
   } else if (event.code == event::kNewSelection && event.serial != 0) {
     if (target.kind == ControlKind::Sheet)
       target.choice = static_cast<int>(event.value);
@@ -260,8 +274,6 @@ bool Window::accept() {
     if (!pass_.empty()) {
       const int next = pass_.front();
       pass_.erase(pass_.begin());
-      Control& input = controls_[next - 1];
-      if (takesText(input.kind) && input.use) *input.use = input.text;
       event_ = Event(event::kAccepted, id_, next);
     } else {
       passRunning_ = false;

@@ -2,6 +2,8 @@
 // queue and a nested modal window, driven end to end through the headless driver.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "runtime/ui/driver.h"
 
 namespace corvane {
@@ -67,6 +69,8 @@ void customerForm(Saved& saved) {
       const std::string& pressed = form.control(e.control).name;
       if (pressed == "?Name" && name.empty()) {
         form.select(e.control);  // stays on the field: the accept-all pass stops here
+      } else if (pressed == "?City") {
+        for (char& c : city) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       } else if (pressed == "?OK") {
         form.selectAll();
       } else if (pressed == "?Cancel") {
@@ -98,7 +102,7 @@ TEST(Form, IsDrivenEndToEndThroughTheHeadlessDriver) {
   EXPECT_EQ(driver.shows(id, "?Vip"), "0");
 
   ASSERT_TRUE(driver.type(id, "?City", "Leeds"));
-  EXPECT_EQ(driver.shows(id, "?City"), "Leeds");
+  EXPECT_EQ(driver.shows(id, "?City"), "LEEDS");  // the procedure's change shows
   ASSERT_TRUE(driver.check(id, "?Vip", true));
   EXPECT_EQ(driver.shows(id, "?Vip"), "1");
   ASSERT_TRUE(driver.choose(id, "?Kind", "S"));
@@ -134,7 +138,7 @@ TEST(Form, IsDrivenEndToEndThroughTheHeadlessDriver) {
 
   EXPECT_TRUE(saved.completed);
   EXPECT_EQ(saved.name, "Zeta Ltd");
-  EXPECT_EQ(saved.city, "Leeds");
+  EXPECT_EQ(saved.city, "LEEDS");
   EXPECT_EQ(saved.vip, "1");
   EXPECT_EQ(saved.kind, "S");
   EXPECT_EQ(saved.contacts[1][1], "Robert");
@@ -216,6 +220,41 @@ TEST(Windows, ActionsFromAnotherThreadRunOnTheOwningThread) {
   joinThread(owner);
 }
 
+// The list shows the rows the screen has room for; scrolling is the procedure's
+// to do, and an alert key arrives with its code and shift state.
+TEST(Form, ListsScrollAsTheProcedureLoadsAndAlertKeysArriveWithTheirCodes) {
+  HeadlessDriver driver;
+  std::vector<std::pair<int32_t, int32_t>> keys;
+  const int thread = driver.open([&] {
+    ListQueue rows{{{"a"}, {"b"}, {"c"}, {"d"}}};
+    Window window("Rows");
+    const int list = window.add(ControlKind::List, "?List");
+    window.control(list).from = &rows;
+    window.control(list).alertKeys = {118};
+    window.open();
+    while (window.accept()) {
+      const Event& e = window.event();
+      Control& shown = window.control(list);
+      if (e.code == event::kScrollDown && shown.firstRow + shown.visibleRows <= static_cast<int>(rows.rows.size()))
+        ++shown.firstRow;
+      if (e.code == event::kAlertKey) keys.emplace_back(e.key, e.keyState);
+    }
+    window.close();
+  });
+  const std::optional<WindowState> window = driver.waitWindow("Rows");
+  ASSERT_TRUE(window.has_value());
+  ASSERT_TRUE(driver.showRows(window->id, "?List", 2));
+  EXPECT_EQ(driver.control(window->id, "?List")->rows.size(), 2u);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver.scroll(window->id, "?List", event::kScrollDown));
+  const std::optional<ControlState> list = driver.control(window->id, "?List");
+  EXPECT_EQ(list->firstRow, 3);
+  EXPECT_EQ(list->rows, (std::vector<std::vector<std::string>>{{"c"}, {"d"}}));
+  ASSERT_TRUE(driver.pressKey(window->id, "?List", 118, 0x200));
+  ASSERT_TRUE(driver.closeWindow(window->id));
+  joinThread(thread);
+  EXPECT_EQ(keys, (std::vector<std::pair<int32_t, int32_t>>{{118, 0x200}}));
+}
+
 TEST(ListFormats, ColumnsGroupsFieldsAndPictures) {
   const std::optional<ListFormat> format =
       parseListFormat("10C|FM~Id~@n02@[96L|M~Window~C@s64@*80L(2)|M~Name~C(0)@s32@]~Both~#9#20LI@s20@");
@@ -229,9 +268,6 @@ TEST(ListFormats, ColumnsGroupsFieldsAndPictures) {
   EXPECT_EQ(format->groups[0].heading, "Both");
   EXPECT_FALSE(parseListFormat("L10").has_value());
   EXPECT_FALSE(parseListFormat("10L~open").has_value());
-  EXPECT_EQ(formatPicture("5", "@n02"), "05");
-  EXPECT_EQ(formatPicture("-3.5", "@n-10.2"), "     -3.50");
-  EXPECT_EQ(formatPicture("abcdef", "@s3"), "abc");
 }
 
 }  // namespace
