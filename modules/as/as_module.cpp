@@ -12,4 +12,6 @@ Module& asModule() {
 
 AsGlob as_glob;
 
+bool ASISAGENT() { return false; }
+
 }  // namespace corvane

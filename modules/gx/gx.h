@@ -4,7 +4,6 @@
 #pragma once
 
 #include "modules/common/lifecycle.h"
-#include "modules/gx/child_windows.h"
 #include "modules/gx/data/dates.h"
 #include "modules/gx/data/number_pictures.h"
 #include "modules/gx/data/paths.h"
@@ -17,7 +16,9 @@
 #include "modules/gx/data_services/context_files.h"
 #include "modules/gx/data_services/registry.h"
 #include "modules/gx/data_services/stacks.h"
-#include "modules/gx/errors.h"
 #include "modules/gx/glob.h"
-#include "modules/gx/messages.h"
-#include "modules/gx/monitor.h"
+#include "modules/gx/ui_services/child_windows.h"
+#include "modules/gx/ui_services/errors.h"
+#include "modules/gx/ui_services/messages.h"
+#include "modules/gx/ui_services/monitor.h"
+#include "modules/gx/ui_services/monitor_log.h"
