@@ -91,6 +91,8 @@ std::vector<std::string> measuredLines(std::string_view text) {
     if (end >= buffer.size()) break;
     start = end + 2;
   }
+  // A closing line break ends the last line; it opens no empty one.
+  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
   return lines;
 }
 
