@@ -1,8 +1,11 @@
 // The as module's object in the module list.
+#include "modules/as/as.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
 
 namespace corvane {
+
+AsGlob as_glob;
 
 Module& asModule() {
   static Module module{"as"};

@@ -1,8 +1,11 @@
 // The um module's object in the module list.
+#include "modules/um/um.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
 
 namespace corvane {
+
+UmGlob um_glob;
 
 Module& umModule() {
   static Module module{"um"};

@@ -2,3 +2,5 @@
 #pragma once
 
 #include "modules/common/lifecycle.h"
+#include "modules/vd/settings/catalogue.h"
+#include "modules/vd/settings/values.h"
