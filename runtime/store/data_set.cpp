@@ -99,7 +99,10 @@ int32_t DataSet::connect(std::unique_ptr<Connection>& out) {
   }
   sqlite3_extended_result_codes(db, 1);
   out.reset(new Connection(*this, db, lockFd));
-  if (out->exec("PRAGMA journal_mode = WAL") != kStoreOk || out->exec("PRAGMA synchronous = FULL") != kStoreOk) {
+  // A page cache of 64 MiB keeps a large transaction's index pages in memory
+  // instead of spilling them into the log again and again.
+  if (out->exec("PRAGMA journal_mode = WAL") != kStoreOk || out->exec("PRAGMA synchronous = FULL") != kStoreOk ||
+      out->exec("PRAGMA cache_size = -65536") != kStoreOk) {
     const int32_t code = out->lastCode();
     out.reset();
     return code == kDriverError ? kInvalidDataFile : code;

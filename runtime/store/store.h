@@ -155,9 +155,10 @@ class Connection {
 
 // Where a key position lies relative to the values set.
 enum class KeyBound : uint8_t {
-  AtOrAfter,  // set key: the next read in either direction starts at the values
-  At,         // at a record: values and record pointer, that record included
-  After,      // past a record: values and record pointer, that record excluded
+  AtValues,      // set key: the next read in either direction starts with records equal to the values
+  BeyondValues,  // set key: records equal to the values are passed over
+  At,            // at a record: values and record pointer, that record included
+  After,         // past a record: values and record pointer, that record excluded
 };
 
 // One thread's handle on one table: the open mode, the current sequence and
@@ -187,7 +188,8 @@ class Table {
   // Sets the sequence to key Key (0: file order) at the key values in Values: a
   // component at its highest value (and all after it too) is the open top end,
   // at its lowest the open bottom end. Texts: lowest all 0 bytes, highest all 0xFF.
-  int32_t setKey(int key, const RecordRef& values);
+  // Exclusive passes over the records equal to the values.
+  int32_t setKey(int key, const RecordRef& values, bool exclusive = false);
   // Sets the sequence to key Key (0: file order) at the current record, so that
   // the next read in either direction gives that record again.
   int32_t locate(int key);

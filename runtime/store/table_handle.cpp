@@ -54,7 +54,7 @@ struct Level {
 struct Table::Anchor {
   std::vector<std::byte> image;
   int64_t pointer = 0;
-  KeyBound bound = KeyBound::AtOrAfter;
+  KeyBound bound = KeyBound::AtValues;
 };
 
 Table::Table(Connection& connection, const TableInfo& table)
@@ -181,13 +181,13 @@ int32_t Table::readOne(sqlite3_stmt* statement, const RecordRef& record, const s
   return takeRow(row, &record);
 }
 
-int32_t Table::setKey(int key, const RecordRef& values) {
+int32_t Table::setKey(int key, const RecordRef& values, bool exclusive) {
   if (const int32_t code = checkOpen(false); code != kStoreOk) return code;
   if (key < 0 || key > table_->keyCount()) return kInvalidDeclaration;
   key_ = key;
   anchor_->image.assign(values.record(), values.record() + table_->recordSize());
   anchor_->pointer = 0;
-  anchor_->bound = KeyBound::AtOrAfter;
+  anchor_->bound = exclusive ? KeyBound::BeyondValues : KeyBound::AtValues;
   dropReadAhead();
   return kStoreOk;
 }
@@ -241,7 +241,7 @@ int32_t Table::fetch(bool forward) {
   auto comparing = [&](int from) {
     for (int i = from - 1; i >= 0; --i) levels.push_back({i, true, false, false});
   };
-  if (anchor.bound != KeyBound::AtOrAfter) {
+  if (anchor.bound == KeyBound::At || anchor.bound == KeyBound::After) {
     levels.push_back({n, false, true, anchor.bound == KeyBound::At});
     comparing(n);
   } else {
@@ -259,7 +259,7 @@ int32_t Table::fetch(bool forward) {
       }
       if (allSame) open = i, extreme = here;
     }
-    const bool included = extreme == 0 || (extreme < 0) == forward;
+    const bool included = extreme == 0 ? anchor.bound == KeyBound::AtValues : (extreme < 0) == forward;
     if (included) levels.push_back({open, false, false, false});
     comparing(open);
   }

@@ -37,6 +37,11 @@ TEST_F(StoreTest, StepsInKeyOrderWithDuplicatesBrokenByRecordPointer) {
   EXPECT_EQ(walk(), "e d ");
   table_->setKey(tsa::QtyKey, ref);
   EXPECT_EQ(walk(false), "d e c b a ");
+  table_->setKey(tsa::QtyKey, ref, true);
+  EXPECT_EQ(walk(false), "c b a ");
+  values = record("", "", 1, 7);
+  table_->setKey(tsa::QtyKey, ref, true);
+  EXPECT_EQ(walk(), "c e d ");
 
   // File order, and turning round in the middle.
   table_->setKey(0, ref);
