@@ -37,7 +37,8 @@ constexpr int kTeams = 1000;
 constexpr TableInfo kBench{"bnc", 950, "ix", "Benchmark", bnc::layout, {}};
 
 std::string codeOf(int i) { return fmt::format("C{:09}", i); }
-std::string nameOf(int i) { return fmt::format("Name {:07}", (i * 7919) % kRecords); }
+// Names spread over the key like real ones (64-bit: the product passes 2^31).
+std::string nameOf(int i) { return fmt::format("Name {:07}", (int64_t{i} * 7919) % kRecords); }
 int teamOf(int i) { return (i * 31) % kTeams; }
 
 // A temporary folder for the two databases, removed when the program ends.

@@ -206,6 +206,7 @@ int32_t Connection::commit() {
   const int32_t code = execBlocking("COMMIT");
   if (code == kStoreOk) {
     inTransaction_ = false;
+    dataSet_->noteChange();
   } else if (code != kFileLocked) {
     rollback();  // an I/O failure: nothing of the transaction stays
     return lastCode_ = kDriverError;

@@ -6,6 +6,8 @@
 // file driver's codes (StoreCode); SQL is used in this area only.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -73,11 +75,17 @@ class DataSet {
   // A connection for the calling thread; each thread keeps its own.
   int32_t connect(std::unique_ptr<Connection>& out);
 
+  // Counts the writes and commits of all this process's connections, so that
+  // read-ahead sees another thread's change at once.
+  uint64_t changes() const { return changes_.load(std::memory_order_acquire); }
+  void noteChange() { changes_.fetch_add(1, std::memory_order_acq_rel); }
+
  private:
   DataSet(std::string databasePath, std::string lockPath)
       : databasePath_(std::move(databasePath)), lockPath_(std::move(lockPath)) {}
   std::string databasePath_;
   std::string lockPath_;
+  std::atomic<uint64_t> changes_{0};
 };
 
 // One thread's connection to a data set: transactions, table creation and the
@@ -128,7 +136,10 @@ class Connection {
   int32_t mapError(int sqliteCode);
   // Counts this connection's writes, so that read-ahead can tell it is stale.
   uint64_t writeSerial() const { return writeSerial_; }
-  void noteWrite() { ++writeSerial_; }
+  void noteWrite() {
+    ++writeSerial_;
+    dataSet_->noteChange();
+  }
   // Changes when another connection commits.
   int64_t dataVersion();
   int lockFileDescriptor() const { return lockFd_; }
@@ -236,7 +247,7 @@ class Table {
   int32_t takeRow(const Row& row, const RecordRef* record);
   int32_t readMemos(int64_t pointer, const RecordRef& record);
   void anchorAt(const Row& row, KeyBound bound);
-  void dropReadAhead() { readAhead_.clear(); readAheadNext_ = 0; }
+  void dropReadAhead() { readAheadCount_ = readAheadNext_ = 0; }
 
   Connection* connection_;
   const TableInfo* table_;
@@ -252,10 +263,14 @@ class Table {
   int key_ = 0;
   std::unique_ptr<Anchor> anchor_;
   bool forward_ = true;
-  std::vector<Row> readAhead_;
+  std::vector<Row> readAhead_;  // rows are kept for their buffers; the first count are current
+  std::size_t readAheadCount_ = 0;
   std::size_t readAheadNext_ = 0;
   uint64_t readAheadSerial_ = 0;
+  uint64_t readAheadChanges_ = 0;
   int64_t readAheadVersion_ = 0;
+  std::chrono::steady_clock::time_point readAheadChecked_;
+  bool readAheadCurrent();
 };
 
 }  // namespace corvane

@@ -16,10 +16,14 @@
 namespace corvane {
 namespace {
 
-// Rows read ahead per seek: enough for a page of a list, few enough that a
+// Rows read ahead per seek: a page of a list in one seek, few enough that a
 // single step stays cheap.
-constexpr int kReadAhead = 48;
+constexpr int kReadAhead = 64;
 constexpr std::size_t kPointerBytes = 4;
+// Another process's commit is looked for (PRAGMA data_version, which costs a
+// read transaction) at most this often while steps are served from read-ahead;
+// this process's own changes are seen at once through the data set's counter.
+constexpr auto kRecheckInterval = std::chrono::milliseconds(1);
 
 // Resets a statement when the call is done: no read transaction stays open
 // between calls.
@@ -213,15 +217,23 @@ int32_t Table::skip(int count) {
   return kStoreOk;
 }
 
+// Whether the rows read ahead still show the data set as it is.
+bool Table::readAheadCurrent() {
+  if (readAheadSerial_ != connection_->writeSerial() || readAheadChanges_ != connection_->dataSet().changes())
+    return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - readAheadChecked_ < kRecheckInterval) return true;
+  readAheadChecked_ = now;
+  return readAheadVersion_ == connection_->dataVersion();
+}
+
 int32_t Table::step(bool forward, const RecordRef* record) {
   if (const int32_t code = checkOpen(false); code != kStoreOk) return code;
-  const bool fresh = readAheadNext_ < readAhead_.size() && forward == forward_ &&
-                     readAheadSerial_ == connection_->writeSerial() &&
-                     readAheadVersion_ == connection_->dataVersion();
+  const bool fresh = readAheadNext_ < readAheadCount_ && forward == forward_ && readAheadCurrent();
   if (!fresh) {
     forward_ = forward;
     if (const int32_t code = fetch(forward); code != kStoreOk) return code;
-    if (readAhead_.empty()) return kNoMoreRecords;
+    if (readAheadCount_ == 0) return kNoMoreRecords;
   }
   const Row& row = readAhead_[readAheadNext_++];
   anchorAt(row, KeyBound::After);
@@ -282,17 +294,22 @@ int32_t Table::fetch(bool forward) {
     for (int c = 0; c < level.equal + (level.compare ? 1 : 0); ++c)
       schema.bindComponent(statement, parameter++, key_, c, anchor.image.data());
     if (level.pointer) sqlite3_bind_int64(statement, parameter++, anchor.pointer);
-    sqlite3_bind_int(statement, parameter, kReadAhead - static_cast<int>(readAhead_.size()));
+    sqlite3_bind_int(statement, parameter, kReadAhead - static_cast<int>(readAheadCount_));
     int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) readRow(statement, readAhead_.emplace_back());
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      if (readAheadCount_ == readAhead_.size()) readAhead_.emplace_back();
+      readRow(statement, readAhead_[readAheadCount_++]);
+    }
     if (rc != SQLITE_DONE) {
       dropReadAhead();
       return connection_->mapError(rc);
     }
-    if (readAhead_.size() >= static_cast<std::size_t>(kReadAhead)) break;
+    if (readAheadCount_ >= static_cast<std::size_t>(kReadAhead)) break;
   }
   readAheadSerial_ = connection_->writeSerial();
+  readAheadChanges_ = connection_->dataSet().changes();
   readAheadVersion_ = connection_->dataVersion();
+  readAheadChecked_ = std::chrono::steady_clock::now();
   return kStoreOk;
 }
 
