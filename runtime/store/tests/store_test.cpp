@@ -284,8 +284,19 @@ TEST_F(StoreTest, TableCopiesChecksAndLayouts) {
 TEST(DataSetOpen, NamesItsFilesBesideTheRegistryPath) {
   std::shared_ptr<DataSet> dataSet;
   EXPECT_EQ(DataSet::open("/nonexistent-folder/corvanezfr", true, dataSet), kPathNotFound);
-  const std::string folder = std::filesystem::temp_directory_path().string();
-  EXPECT_EQ(DataSet::open(folder + "/corvane-no-such-data-set", false, dataSet), kFileNotFound);
+  std::string folder = (std::filesystem::temp_directory_path() / "corvane-open-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  EXPECT_EQ(DataSet::open(folder + "/corvanezfr", false, dataSet), kFileNotFound);
+  // A file that is not a database.
+  FILE* file = fopen((folder + "/corvanezfr.sqlite").c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  fputs(std::string(8192, 'x').c_str(), file);
+  fclose(file);
+  ASSERT_EQ(DataSet::open(folder + "/corvanezfr", false, dataSet), kStoreOk);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/corvane.tcf"));
+  std::unique_ptr<Connection> connection;
+  EXPECT_EQ(dataSet->connect(connection), kInvalidDataFile);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
