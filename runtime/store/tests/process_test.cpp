@@ -2,6 +2,7 @@
 // killed at random points, after which every transaction is there whole or not
 // at all and the table passes its check.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +24,8 @@ using test_tables::tsa;
 constexpr int kBatch = 5;
 
 // In a child process: adds batches of kBatch records, one transaction each,
-// until killed. Never returns.
+// until killed or until the store fails; then exits with the failing code
+// (rolled back). Never returns.
 [[noreturn]] void writeBatchesForever(const std::string& registry) {
   std::shared_ptr<DataSet> dataSet;
   std::unique_ptr<Connection> connection;
@@ -31,16 +33,37 @@ constexpr int kBatch = 5;
   Table table(*connection, test_tables::tsa);
   if (table.open(OpenMode::Shared) != kStoreOk) _exit(3);
   for (auto batch = static_cast<int32_t>(table.count(0) / kBatch + 1);; ++batch) {
-    if (connection->begin(5000) != kStoreOk) _exit(4);
+    if (const int32_t code = connection->begin(5000); code != kStoreOk) _exit(code);
     for (int16_t i = 0; i < kBatch; ++i) {
       tsa::Record record{};
       record.Code = fmt::format("{}-{}", batch, i);
       record.Qty = batch;
       record.Rank = i;
-      if (table.add(RecordRef(test_tables::tsa, &record)) != kStoreOk) _exit(5);
+      if (const int32_t code = table.add(RecordRef(test_tables::tsa, &record)); code != kStoreOk) {
+        connection->rollback();
+        _exit(code);
+      }
     }
-    if (connection->commit() != kStoreOk) _exit(6);
+    if (const int32_t code = connection->commit(); code != kStoreOk) _exit(code);
   }
+}
+
+// Only whole batches in the table, numbered 1 up without a gap, and a sound table.
+void expectWholeBatches(DataSet& dataSet) {
+  std::unique_ptr<Connection> reader;
+  ASSERT_EQ(dataSet.connect(reader), kStoreOk);
+  EXPECT_EQ(reader->checkTable(test_tables::tsa), kStoreOk);
+  Table table(*reader, test_tables::tsa);
+  ASSERT_EQ(table.open(OpenMode::Shared), kStoreOk);
+  std::map<int32_t, int> perBatch;
+  tsa::Record buffer{};
+  const RecordRef ref(test_tables::tsa, &buffer);
+  table.setKey(tsa::QtyKey, ref);
+  while (table.next(ref) == kStoreOk) ++perBatch[buffer.Qty];
+  ASSERT_GT(perBatch.size(), 0u);
+  for (const auto& [batch, count] : perBatch) EXPECT_EQ(count, kBatch) << "batch " << batch;
+  EXPECT_EQ(perBatch.rbegin()->first, static_cast<int32_t>(perBatch.size()));
+  ::testing::Test::RecordProperty("batches", static_cast<int>(perBatch.size()));
 }
 
 TEST_F(StoreTest, AWriterKilledAtRandomLeavesWholeTransactionsOnly) {
@@ -58,20 +81,26 @@ TEST_F(StoreTest, AWriterKilledAtRandomLeavesWholeTransactionsOnly) {
   }
 
   // A fresh connection sees only whole batches.
-  std::unique_ptr<Connection> reader;
-  ASSERT_EQ(dataSet_->connect(reader), kStoreOk);
-  EXPECT_EQ(reader->checkTable(test_tables::tsa), kStoreOk);
-  Table table(*reader, test_tables::tsa);
-  ASSERT_EQ(table.open(OpenMode::Shared), kStoreOk);
-  std::map<int32_t, int> perBatch;
-  tsa::Record buffer{};
-  const RecordRef ref(test_tables::tsa, &buffer);
-  table.setKey(tsa::QtyKey, ref);
-  while (table.next(ref) == kStoreOk) ++perBatch[buffer.Qty];
-  EXPECT_GT(perBatch.size(), 0u);
-  RecordProperty("batches", static_cast<int>(perBatch.size()));
-  for (const auto& [batch, count] : perBatch) EXPECT_EQ(count, kBatch) << "batch " << batch;
-  EXPECT_EQ(perBatch.rbegin()->first, static_cast<int32_t>(perBatch.size()));  // no batch lost in between
+  expectWholeBatches(*dataSet_);
+}
+
+TEST_F(StoreTest, AWriteFailureEndsTheTransactionWithNothingHalfWritten) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Files may not grow beyond 256 KiB: a write of the log or the database fails.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{256 * 1024, 256 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    writeBatchesForever(registry_);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kDriverError);
+  expectWholeBatches(*dataSet_);
+  // The data set takes more work once the disk has room again.
+  EXPECT_EQ(add(record("after")), kStoreOk);
 }
 
 TEST_F(StoreTest, ABusyDataSetGives32AfterTheTimeOutAndWaitsWithoutTheRunLock) {
