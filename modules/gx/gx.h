@@ -3,6 +3,7 @@
 // and typed values. This header is the module's interface to the others.
 #pragma once
 
+#include "modules/common/glob.h"
 #include "modules/common/lifecycle.h"
 #include "modules/gx/child_windows.h"
 #include "modules/gx/data/dates.h"
@@ -18,6 +19,15 @@
 #include "modules/gx/data_services/registry.h"
 #include "modules/gx/data_services/stacks.h"
 #include "modules/gx/errors.h"
-#include "modules/gx/glob.h"
 #include "modules/gx/messages.h"
 #include "modules/gx/monitor.h"
+
+namespace corvane {
+
+// ---- The module's global block
+struct GxGlob {
+  CORVANE_SETTING_FIELDS(gx)
+};
+extern GxGlob gx_glob;
+
+}  // namespace corvane
