@@ -3,6 +3,7 @@
 // and typed values. This header is the module's interface to the others.
 #pragma once
 
+#include "modules/common/glob.h"
 #include "modules/common/lifecycle.h"
 #include "modules/gx/data/dates.h"
 #include "modules/gx/data/number_pictures.h"
@@ -16,9 +17,18 @@
 #include "modules/gx/data_services/context_files.h"
 #include "modules/gx/data_services/registry.h"
 #include "modules/gx/data_services/stacks.h"
-#include "modules/gx/glob.h"
 #include "modules/gx/ui_services/child_windows.h"
 #include "modules/gx/ui_services/errors.h"
 #include "modules/gx/ui_services/messages.h"
 #include "modules/gx/ui_services/monitor.h"
 #include "modules/gx/ui_services/monitor_log.h"
+
+namespace corvane {
+
+// ---- The module's global block
+struct GxGlob {
+  CORVANE_SETTING_FIELDS(gx)
+};
+extern GxGlob gx_glob;
+
+}  // namespace corvane

@@ -1,15 +1,15 @@
 // The gx module's object in the module list.
+#include "modules/gx/gx.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
-#include "modules/gx/glob.h"
 
 namespace corvane {
+
+constinit GxGlob gx_glob;
 
 Module& gxModule() {
   static Module module{"gx"};
   return module;
 }
-
-GxGlob gx_glob;
 
 }  // namespace corvane

@@ -147,7 +147,7 @@ TEST_F(Monitor, ANestedOperationIsPausedResumedAndCancelled) {
 }
 
 TEST_F(Monitor, AnotherThreadWaitsForTheOwnersStop) {
-  zt_glob.ZTWAITUNHIDEDELAY = 0;  // the waiting window names what it waits for at once
+  zt_glob.ztWaitUnhideDelay = 0;  // the waiting window names what it waits for at once
   std::atomic<bool> secondWaits{false};
   std::atomic<bool> firstStopped{false};
   bool secondStarted = false;
@@ -179,7 +179,7 @@ TEST_F(Monitor, AnotherThreadWaitsForTheOwnersStop) {
   finish(second);
   EXPECT_TRUE(secondStarted);
   EXPECT_TRUE(startedAfterStop);
-  zt_glob.ZTWAITUNHIDEDELAY = 1000;
+  zt_glob.ztWaitUnhideDelay = 1000;
 }
 
 TEST_F(Monitor, MisuseIsReportedAndTheStackKeepsTheNewestMessages) {

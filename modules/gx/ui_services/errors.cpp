@@ -8,7 +8,7 @@
 
 #include "modules/as/as.h"
 #include "modules/gx/data/dates.h"
-#include "modules/gx/glob.h"
+#include "modules/gx/gx.h"
 #include "modules/gx/ui_services/messages.h"
 #include "modules/gx/ui_services/monitor.h"
 #include "modules/gx/ui_services/monitor_log.h"
@@ -27,7 +27,6 @@ constexpr std::size_t kDriverCodeSize = 16;
 constexpr std::size_t kDriverTextSize = 64;
 constexpr std::size_t kShownTextSize = 256;
 constexpr std::size_t kFilePartSize = 512;
-constexpr int32_t kEntryNotFound = 30;  // what the last error reads after a code without one
 
 // One error dialog shown while the frame ran, kept to hold back its repeats.
 struct ShownError {
@@ -212,7 +211,7 @@ void GXSHOWERRORMESSAGE(int16_t file, int32_t code, std::string_view errorText, 
   if (code == kErrorDriver || code == kErrorInvalidDataFile) {
     // Damage of the data set: the file is queued for recovery and the system
     // closes down; the dialog closes itself so that an unattended station does too.
-    autoCloseSeconds = as_glob.ASRESPONDTICKS;
+    autoCloseSeconds = as_glob.asRespondTicks;
     if (file != 0) ZFRECOVERSET(file, 0, 1);
     if (zx_glob.ZXFRAMERUNNING) {
       zx_glob.ZXSHUTDOWNREASON = "File system error detected";

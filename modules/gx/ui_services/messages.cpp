@@ -11,7 +11,7 @@
 
 #include "modules/as/as.h"
 #include "modules/gx/data/dates.h"
-#include "modules/gx/glob.h"
+#include "modules/gx/gx.h"
 #include "modules/gx/ui_services/child_windows.h"
 #include "modules/gx/ui_services/errors.h"
 #include "modules/gx/ui_services/monitor.h"
@@ -321,15 +321,15 @@ int16_t gxShowMessage(std::string_view text, std::string_view title, MessageIcon
   const uint8_t frameState = ZXHIDEFRAME(0);
   const bool frameAway = frameState == 2 || frameState == 3;
   if (frameAway) {
-    if (autoCloseSeconds == 0) autoCloseSeconds = as_glob.ASRESPONDTICKS;
+    if (autoCloseSeconds == 0) autoCloseSeconds = as_glob.asRespondTicks;
     ZXHIDEFRAME(1);
   }
   const uint8_t monitorFrame = gxMonitorDisplayNow();
-  if ((monitorFrame == 2 || monitorFrame == 3) && autoCloseSeconds == 0) autoCloseSeconds = as_glob.ASRESPONDTICKS;
+  if ((monitorFrame == 2 || monitorFrame == 3) && autoCloseSeconds == 0) autoCloseSeconds = as_glob.asRespondTicks;
   gxFlushThreadStarts();
   if (autoCloseSeconds == 0 &&
       ((okType && !zx_glob.ZXFRAMERUNNING) || TRACTIVE() || ASISAGENT() || zx_glob.ZXSHUTTINGDOWN))
-    autoCloseSeconds = as_glob.ASRESPONDTICKS;
+    autoCloseSeconds = as_glob.asRespondTicks;
   ZDLOGTRACE("gxShowMessage", text);
   if (okType && counts().inhibit) return 0;
 

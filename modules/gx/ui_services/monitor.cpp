@@ -10,7 +10,7 @@
 
 #include "modules/as/as.h"
 #include "modules/gx/data/dates.h"
-#include "modules/gx/glob.h"
+#include "modules/gx/gx.h"
 #include "modules/gx/ui_services/child_windows.h"
 #include "modules/gx/ui_services/errors.h"
 #include "modules/gx/ui_services/messages.h"
@@ -422,7 +422,7 @@ void pauseCheck() {
   if (!wanted) return;
   m.pauseRequest = false;
   const int16_t busy = GXCURSORNORMAL();
-  if (TRCOMMITTED(0) != 0 && m.pauseSeconds == 0) m.pauseSeconds = as_glob.ASRESPONDTICKS;
+  if (TRCOMMITTED(0) != 0 && m.pauseSeconds == 0) m.pauseSeconds = as_glob.asRespondTicks;
   const bool wasCancelled = m.cancel;
   const std::string title = m.current.title;
   for (;;) {
