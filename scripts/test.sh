@@ -18,6 +18,7 @@ tsan_tests=(
   runtime/ui:test_rt_ui
   modules/zd:test_mod_zd
   modules/zt:test_mod_zt
+  modules/gx:test_mod_gx
 )
 targets=()
 for entry in "${tsan_tests[@]}"; do
