@@ -39,7 +39,7 @@ constexpr int32_t kTextX = 36;
 constexpr int32_t kTextWidth = 208;
 constexpr int32_t kWindowWidth = 254;
 constexpr int32_t kCentreX = 187;  // where the resource puts the window's centre
-constexpr int32_t kCentreY = 90;
+constexpr int32_t kCentreY = 160;
 constexpr int32_t kButtonWidth = 32;
 constexpr int32_t kButtonHeight = 11;
 constexpr int32_t kFrameListHeight = 48;
@@ -200,6 +200,7 @@ class MessageWindow {
     } else {
       contexts.hidden = true;
     }
+    window_.y = std::max(window_.y, 0);  // a long text grows the window down from the top
     if (const ButtonControl* chosen = defaultOf(defaultButton)) window_.select(chosen->control);
   }
 
