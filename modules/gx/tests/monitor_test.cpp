@@ -146,6 +146,35 @@ TEST_F(Monitor, ANestedOperationIsPausedResumedAndCancelled) {
   EXPECT_EQ(codeAfter, 0);
 }
 
+// A message during a monitored operation shows over the monitor window, and
+// the next step asks the pause question, which closes itself after a second.
+TEST_F(Monitor, AMessageDuringAnOperationIsFollowedByAShortPauseQuestion) {
+  gx_glob.gxMonitorInterval = gx_glob.gxMonitorInterval2 = 100'000;
+  bool openAfterMessage = false;
+  int32_t stepAfterMessage = -1;
+  const int thread = run([&] {
+    GXMONITORSTART("Posting");
+    GXMONITORSTEP("Batch 1", 1, false, true);
+    GXMESSAGE("Batch 1 had a warning.");
+    openAfterMessage = GXMONITOROPEN();
+    stepAfterMessage = GXMONITORSTEP("Batch 2");
+    GXMONITORSTOP();
+  });
+  const std::optional<WindowState> message = driver_.waitWindow("[Tester] Attention!");
+  ASSERT_TRUE(message);
+  const std::optional<WindowState> monitor = monitorWindow();
+  ASSERT_TRUE(monitor);
+  EXPECT_LT(monitor->id, message->id);  // the monitor window opened again beneath the message
+  EXPECT_TRUE(driver_.answer("&Ok"));
+  const std::optional<WindowState> question = driver_.waitWindow("[Tester] Posting in progress");
+  ASSERT_TRUE(question);
+  EXPECT_EQ(driver_.shows(question->id, "?AutoClose"), "This dialog will close in 1 seconds.");
+  EXPECT_TRUE(driver_.waitClosed(question->id));
+  finish(thread);
+  EXPECT_TRUE(openAfterMessage);
+  EXPECT_EQ(stepAfterMessage, 0);
+}
+
 TEST_F(Monitor, AnotherThreadWaitsForTheOwnersStop) {
   zt_glob.ztWaitUnhideDelay = 0;  // the waiting window names what it waits for at once
   std::atomic<bool> secondWaits{false};
