@@ -96,8 +96,10 @@ std::vector<std::string> measuredLines(std::string_view text) {
   return lines;
 }
 
+// The seconds left, counted up, so that the line reads 1 during the last second
+// and the window closes as it would read 0.
 std::string closingLine(int64_t ticksLeft) {
-  return fmt::format("This dialog will close in {} seconds.", ticksLeft / kSecondTicks);
+  return fmt::format("This dialog will close in {} seconds.", (ticksLeft + kSecondTicks - 1) / kSecondTicks);
 }
 
 struct Button {
