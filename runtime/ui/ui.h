@@ -100,7 +100,7 @@ struct ControlState {
   std::string text;        // caption, or the entry's screen text
   std::string value;       // the bound variable's value
   bool hidden = false, disabled = false, readOnly = false;
-  int selected = 0, choice = 0, firstRow = 0, visibleRows = 0;
+  int selected = 0, choice = 0, firstRow = 0, visibleRows = 0;  // selected: 1 for a check that is on
   int rowCount = 0;                             // rows the list's queue holds
   std::vector<std::string> headings;            // list columns
   std::vector<ListColumn> columns;

@@ -65,6 +65,7 @@ ControlState controlState(const Control& control) {
   state.parent = control.parent;
   state.text = control.text;
   if (control.use) state.value = *control.use;
+  if (control.kind == ControlKind::Radio) state.value = control.value;  // what choosing it puts in its option
   // An entry shows its variable through its picture: what the procedure put
   // there last, or what the user typed, which went into the variable at once.
   if (takesText(control.kind) && control.use) state.text = shownText(*control.use, control.picture);
@@ -72,6 +73,7 @@ ControlState controlState(const Control& control) {
   state.disabled = control.disabled;
   state.readOnly = control.readOnly;
   state.selected = control.selected;
+  if (control.kind == ControlKind::Check && control.use) state.selected = *control.use == control.trueValue ? 1 : 0;
   state.choice = control.choice;
   state.tooltip = control.tooltip;
   state.fillColour = control.fillColour;
