@@ -118,8 +118,10 @@ export function createList(control, windowId) {
       send('rows', { ...target(), rows: fits });
     }
   }).observe(rows);
-  element.style.height = `${(control.visibleRows + 1) * ROW_HEIGHT + 4}px`;
   updateList(list, control);
+  // Room for the rows the station shows, and for the headings when there are any.
+  const lines = control.visibleRows + (list.head.hidden ? 0 : 1);
+  element.style.height = `${lines * ROW_HEIGHT + 4}px`;
   return list;
 }
 

@@ -46,7 +46,6 @@ void Screen::attached() {
   if (!server_) return;
   server_->send({{"type", "hello"}, {"title", "Corvane"}, {"station", stationName_}});
   sendWhole();
-  takeDesktopActions();  // asked for while nobody could do them
 }
 
 void Screen::detached() {
