@@ -2,8 +2,9 @@
 // accepts a field and moves on, Esc asks the window to close, F1 to F12 and the
 // keys a control alerts go to the station as key presses (key code with Shift
 // 0x100, Ctrl 0x200 and Alt 0x400), Alt+letter works the control of that
-// accelerator, and Ctrl+F6 moves to the next window. Keys the browser keeps
-// for itself (Ctrl+W, Ctrl+T, Ctrl+N, Ctrl+Tab) never reach the page.
+// accelerator, arrows move between tabs, and Ctrl+F6 moves to the next
+// window. Keys the browser keeps for itself (Ctrl+W, Ctrl+T, Ctrl+N, Ctrl+Tab)
+// never reach the page.
 import { send } from './connection.js';
 import { acceleratorOf } from './caption.js';
 import { activeWindow, cycleWindows, focusables } from './windows.js';
@@ -88,6 +89,13 @@ function onKey(event) {
     moveFocus(win, target, false);
   } else if (event.altKey && !event.ctrlKey && /^[a-z0-9]$/i.test(event.key)) {
     if (runAccelerator(win, event.key.toLowerCase())) event.preventDefault();
+  } else if (target && target.classList.contains('tab') && (event.key === 'ArrowRight' || event.key === 'ArrowLeft')) {
+    event.preventDefault();
+    const next = event.key === 'ArrowRight' ? target.nextElementSibling : target.previousElementSibling;
+    if (next) {
+      next.focus();
+      next.click();
+    }
   } else if (win.state.kind === 'popup' && (event.key === 'ArrowDown' || event.key === 'ArrowUp')) {
     event.preventDefault();
     moveFocus(win, target, event.key === 'ArrowUp');

@@ -116,9 +116,9 @@ int lastFirstRow(const Control& list) {
   return std::max(1, static_cast<int>(list.from->rows.size()) - std::max(list.visibleRows, 1) + 1);
 }
 
-// Moves a list's view over its loaded rows for a scroll event; false for any
-// other event.
-bool scrollList(Control& list, int32_t code, int64_t value) {
+// Moves a list's view over its loaded rows for a scroll event; other events
+// leave it.
+void scrollList(Control& list, int32_t code, int64_t value) {
   const int page = std::max(list.visibleRows, 1);
   int first = list.firstRow;
   switch (code) {
@@ -129,10 +129,9 @@ bool scrollList(Control& list, int32_t code, int64_t value) {
     case event::kScrollTop: first = 1; break;
     case event::kScrollBottom: first = lastFirstRow(list); break;
     case event::kScrollDrag: first = static_cast<int>(std::clamp<int64_t>(value, 1, lastFirstRow(list))); break;
-    default: return false;
+    default: return;
   }
   list.firstRow = std::clamp(first, 1, lastFirstRow(list));
-  return true;
 }
 
 }  // namespace

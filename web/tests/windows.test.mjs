@@ -53,14 +53,20 @@ test('a test form is worked through the browser and two windows show at once', a
     await list.getByRole('row', { name: /Item 3\b/ }).click();
     await form.getByText('Picked row 3: Item 3').waitFor();
     assert.equal(await list.locator('.row').count(), 8);
+    // Made taller, the list tells the station, which sends as many rows as now fit.
+    await list.evaluate((element) => { element.style.height = `${11 * 22 + 4}px`; });
+    await list.locator('.row[aria-rowindex="10"]').waitFor();
+    assert.equal(await list.locator('.row').count(), 10);
     await list.press('End');
     await form.getByText('Picked row 200: Item 200').waitFor();
-    assert.equal(await list.locator('.row').count(), 8);
-    assert.equal(await list.locator('.row').first().getAttribute('aria-rowindex'), '193');
+    assert.equal(await list.locator('.row').count(), 10);
+    assert.equal(await list.locator('.row').first().getAttribute('aria-rowindex'), '191');
     await list.press('F7');
     await status.filter({ hasText: 'Key 118 on ?Lines' }).waitFor();
     await form.locator('.scroll-up').click();
-    await list.locator('.row[aria-rowindex="192"]').waitFor();
+    await list.locator('.row[aria-rowindex="190"]').waitFor();
+    await list.press('PageUp');
+    await form.getByText('Picked row 190: Item 190').waitFor();
 
     // A message box answered with a button, then with Esc (its default).
     await form.getByRole('button', { name: 'Ask' }).click();
