@@ -79,6 +79,11 @@ test('a test form is worked through the browser and two windows show at once', a
     await box.waitFor();
     await page.keyboard.press('Escape');
     await status.filter({ hasText: 'Answer: No' }).waitFor();
+    await form.getByRole('button', { name: 'Ask' }).click();
+    await box.waitFor();
+    await page.keyboard.press('ArrowLeft');  // from the default button, No, to Yes
+    await page.keyboard.press('Enter');
+    await status.filter({ hasText: 'Answer: Yes' }).waitFor();
 
     // A pop-up menu: its disabled item cannot be chosen; the fourth item is.
     await form.getByRole('button', { name: 'Menu' }).click();
