@@ -322,5 +322,25 @@ TEST(Lists, ScrollOverTheirQueueAndFollowTheSelection) {
   joinThread(thread);
 }
 
+// A follower of the journal that fell too far behind is told to start again
+// from the whole screen rather than handed a journal with a hole in it.
+TEST(Screen, AFollowerTooFarBehindStartsAgainFromTheWholeScreen) {
+  ASSERT_GT(adoptThread(), 0);
+  Window window("Busy");
+  window.open();
+  const uint64_t start = screenVersion();
+  for (int change = 1; change <= 1100; ++change) {
+    window.title = std::to_string(change);
+    window.publish();
+  }
+  EXPECT_FALSE(screenChangesAfter(start).has_value());
+  const std::optional<std::vector<ScreenChange>> recent = screenChangesAfter(screenVersion() - 1);
+  ASSERT_TRUE(recent.has_value());
+  ASSERT_EQ(recent->size(), 1u);
+  EXPECT_EQ(recent->front().state.title, "1100");
+  window.close();
+  leaveThread();
+}
+
 }  // namespace
 }  // namespace corvane
