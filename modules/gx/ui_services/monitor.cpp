@@ -40,6 +40,7 @@ constexpr std::string_view kAskThree =
 constexpr std::size_t kTitleSize = 64;
 constexpr std::size_t kStackTextSize = 256;
 constexpr int kGlyphs = 12;
+constexpr int32_t kPercent = kMonitorRange / 100;
 constexpr std::chrono::milliseconds kClickWait{50};  // how long a display listens for the pause button
 
 enum class State : uint8_t { Stopped = 1, Running = 2 };
@@ -317,7 +318,7 @@ void showState(bool fromPause) {
     Control& list = window.control("?Stack");
     list.selected = static_cast<int>(m.stackRows.rows.size());
     list.firstRow = std::max(1, list.selected - list.visibleRows + 1);
-    window.control("?Progress").progress = m.progress;
+    window.control("?Progress").progress = m.progress / kPercent;  // the window model's bars run 0 to 100
   }
   const std::string elapsed(clip(formatPicture(static_cast<double>(GXELAPSEDTICKS(m.startClock) + 1), "t4b")));
   window.title = fmt::format("{} for {}", m.current.title, elapsed);
