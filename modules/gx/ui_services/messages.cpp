@@ -80,13 +80,13 @@ std::vector<std::string> measuredLines(std::string_view text) {
     const std::size_t end = std::min(buffer.find("\r\n", start), buffer.size());
     std::string_view line = std::string_view(buffer).substr(start, end - start);
     do {
-      std::string_view piece = utf8Cut(line, kMeasureChars);
-      if (piece.size() < line.size()) {
-        const std::size_t blank = piece.rfind(' ');
-        if (blank != std::string_view::npos && blank > 0) piece = piece.substr(0, blank + 1);
+      std::string_view chunk = utf8Cut(line, kMeasureChars);
+      if (chunk.size() < line.size()) {
+        const std::size_t blank = chunk.rfind(' ');
+        if (blank != std::string_view::npos && blank > 0) chunk = chunk.substr(0, blank + 1);
       }
-      lines.emplace_back(clip(utf8Cut(piece, kLineSize)));
-      line.remove_prefix(piece.size());
+      lines.emplace_back(clip(utf8Cut(chunk, kLineSize)));
+      line.remove_prefix(chunk.size());
     } while (!line.empty());
     if (end >= buffer.size()) break;
     start = end + 2;
