@@ -19,6 +19,7 @@ tsan_tests=(
   runtime/web:test_rt_web
   modules/zd:test_mod_zd
   modules/zt:test_mod_zt
+  modules/gx:test_mod_gx
 )
 targets=()
 for entry in "${tsan_tests[@]}"; do
@@ -33,5 +34,9 @@ for entry in "${tsan_tests[@]}"; do
   program="${entry##*:}"
   [ -d "$folder/tests" ] || continue
   echo "ThreadSanitizer: $program"
-  (cd "$folder/tests" && "$OLDPWD/build-tsan/$program" --gtest_brief=1)
+  options="$TSAN_OPTIONS"
+  # The context-file tests fork writers from a process whose ended procedure
+  # threads are joined only when their number is reused: not a leak.
+  [ "$program" = test_mod_gx ] && options="$options report_thread_leaks=0"
+  (cd "$folder/tests" && TSAN_OPTIONS="$options" "$OLDPWD/build-tsan/$program" --gtest_brief=1)
 done

@@ -18,4 +18,8 @@ struct AsGlob {
 };
 extern AsGlob as_glob;
 
+// True in the agent session (reporter, timed jobs), where nobody sits at the
+// screen. Stand-in: never.
+bool ASISAGENT();
+
 }  // namespace corvane

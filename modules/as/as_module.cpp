@@ -12,4 +12,6 @@ Module& asModule() {
   return module;
 }
 
+bool ASISAGENT() { return false; }
+
 }  // namespace corvane

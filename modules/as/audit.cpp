@@ -6,3 +6,9 @@ namespace corvane {
 void ASAUDITSETCONTEXT(std::optional<std::string_view> /*context*/) {}
 
 }  // namespace corvane
+
+namespace corvane {
+
+void ASAUDITLOG(std::optional<std::string_view> /*text*/, int16_t /*file*/, int32_t /*recNo*/) {}
+
+}  // namespace corvane

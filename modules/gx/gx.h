@@ -5,7 +5,6 @@
 
 #include "modules/common/glob.h"
 #include "modules/common/lifecycle.h"
-#include "modules/gx/child_windows.h"
 #include "modules/gx/data/dates.h"
 #include "modules/gx/data/number_pictures.h"
 #include "modules/gx/data/paths.h"
@@ -18,9 +17,11 @@
 #include "modules/gx/data_services/context_files.h"
 #include "modules/gx/data_services/registry.h"
 #include "modules/gx/data_services/stacks.h"
-#include "modules/gx/errors.h"
-#include "modules/gx/messages.h"
-#include "modules/gx/monitor.h"
+#include "modules/gx/ui_services/child_windows.h"
+#include "modules/gx/ui_services/errors.h"
+#include "modules/gx/ui_services/messages.h"
+#include "modules/gx/ui_services/monitor.h"
+#include "modules/gx/ui_services/monitor_log.h"
 
 namespace corvane {
 

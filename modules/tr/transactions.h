@@ -18,5 +18,11 @@ int32_t TREND(uint8_t flag1 = 0, uint8_t flag2 = 0);
 int32_t TRISTRANSACTIONSFAST(uint8_t anyThread);
 // Leaves the fast mode on the thread that is in it.
 void TRSAFETRANSACTIONS();
+// True when the calling thread's transaction is open.
+bool TRACTIVE();
+// True when the calling thread's transaction is marked aborted.
+bool TRABORTED();
+// Clears the abort code of the calling thread's transaction.
+void TRUNABORT();
 
 }  // namespace corvane

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "modules/gx/data/paths.h"
-#include "modules/gx/errors.h"
+#include "modules/gx/ui_services/errors.h"
 #include "modules/zd/zd.h"
 #include "runtime/core/calendar.h"
 #include "runtime/core/text.h"

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "modules/gx/data/dates.h"
-#include "modules/gx/errors.h"
+#include "modules/gx/ui_services/errors.h"
 #include "modules/zd/event_log.h"
 #include "modules/zf/zf.h"
 #include "modules/zv/zv.h"

@@ -1,5 +1,6 @@
 // What the file system offers about the tables a thread holds open.
-// Stand-in: no thread holds a table open.
+// Stand-in: no thread holds a table open, so there is no name to give, no
+// file to mark for recovery and nothing to re-open.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +13,11 @@ namespace corvane {
 int16_t ZFCLOSETIGHTALL(uint8_t forget);
 // The three-letter label of a file number ("mch" for 52).
 std::string ZFLABEL(int16_t file);
+// The physical file name the table is opened under.
+std::string ZFGETNAME(int16_t file);
+// Marks the table's file for data recovery (Mark set) or clears the mark.
+void ZFRECOVERSET(int16_t file, int32_t recNo, uint8_t mark);
+// Re-opens the tables the calling thread closed while idle (0: all of them).
+void ZFRESUME(int16_t file = 0);
 
 }  // namespace corvane

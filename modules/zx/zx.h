@@ -31,6 +31,7 @@ struct ZxGlob {
     int32_t STYLE = 0;
   } ZXFONT;                     // the user's font
   std::string ZXINIFILENAME;    // the local context file named by the main program
+  std::string ZXSHUTDOWNREASON; // why the system shuts down, when something else than the user asked
 };
 extern ZxGlob zx_glob;
 

@@ -1,6 +1,7 @@
 // A station for the browser tests: serves the real screen bridge and offers a
 // launcher window whose buttons open test forms on procedure threads of their
-// own and ask the browser for desktop actions. Not installed.
+// own, show the system's message window and run an operation under the
+// progress monitor, and ask the browser for desktop actions. Not installed.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include "modules/gx/gx.h"
+#include "modules/zt/zt.h"
 #include "runtime/threads/threads.h"
 #include "runtime/ui/ui.h"
 #include "runtime/web/station_screen.h"
@@ -113,6 +116,32 @@ void testForm(int number) {
   form.close();
 }
 
+// A message, a question and the answer to it, in the system's message window.
+void stockDialogs() {
+  ZTTHREADSETNAME(0, "Stock");
+  GXMESSAGE("Stock taken.", "Stock");
+  const bool deleted = GXCONFIRM("Delete the old counts?", "Stock");
+  GXMESSAGE(deleted ? "Old counts deleted." : "Old counts kept.", "Stock");
+}
+
+// A nested operation under the progress monitor that runs until the user
+// cancels it (or a minute has passed), then says how it ended.
+void importOrders() {
+  ZTTHREADSETNAME(0, "Import");
+  zt_glob.ZTACTIVETHREAD = threadNumber();  // started by the user: the thread the user works with
+  GXMONITORSTART("Importing");
+  GXMONITORSTEP("Reading the file", 1, false, true);
+  GXMONITORSTART("Orders", 6000);
+  int32_t result = 0;
+  for (int order = 1; result == 0 && order <= 6000; ++order) {
+    result = GXMONITORSTEP(fmt::format("Order {}", order));
+    runBlocking([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
+  }
+  GXMONITORSTOP();
+  GXMONITORSTOP();
+  GXMESSAGE(result == kMonitorCancelled ? "Import cancelled." : "Import done.", "Import");
+}
+
 // The launcher: opens forms and asks the browser for desktop actions.
 void launcher(fs::path tempFolder) {
   Window window("Test station");
@@ -121,6 +150,8 @@ void launcher(fs::path tempFolder) {
   window.add(ControlKind::Button, "?Mail", "&Mail");
   window.add(ControlKind::Button, "?Dial", "&Dial");
   window.add(ControlKind::Button, "?Download", "D&ownload");
+  window.add(ControlKind::Button, "?Stock", "&Stock");
+  window.add(ControlKind::Button, "?Import", "&Import");
   const int status = window.add(ControlKind::String, "?Status", "Ready");
   window.open();
   int forms = 0;
@@ -137,6 +168,10 @@ void launcher(fs::path tempFolder) {
     if (button == "?Form") {
       const int number = ++forms;
       startThread([number] { testForm(number); });
+      continue;
+    }
+    if (button == "?Stock" || button == "?Import") {
+      startThread(button == "?Stock" ? stockDialogs : importOrders);
       continue;
     }
     if (button == "?Web") {

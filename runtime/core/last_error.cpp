@@ -10,6 +10,7 @@ namespace {
 struct ErrorRegister {
   int32_t code = 0;
   std::string driverText;
+  std::string driverCode;
 };
 
 ErrorRegister& errorRegister() {
@@ -19,14 +20,16 @@ ErrorRegister& errorRegister() {
 
 }  // namespace
 
-void setErrorCode(int32_t code, std::string_view driverText) {
+void setErrorCode(int32_t code, std::string_view driverText, std::string_view driverCode) {
   ErrorRegister& reg = errorRegister();
   reg.code = code;
   reg.driverText = driverText;
+  reg.driverCode = driverCode;
 }
 
 int32_t errorCode() { return errorRegister().code; }
 const std::string& errorDriverText() { return errorRegister().driverText; }
+const std::string& errorDriverCode() { return errorRegister().driverCode; }
 void clearError() { setErrorCode(0); }
 
 int systemError() { return errno; }

@@ -9,10 +9,12 @@
 
 namespace corvane {
 
-// Sets and reads this thread's error code (0: no error) and its driver text.
-void setErrorCode(int32_t code, std::string_view driverText = {});
+// Sets and reads this thread's error code (0: no error) and, for a driver error
+// (90), the driver's text ("<file in error>=<driver's message>") and its own code.
+void setErrorCode(int32_t code, std::string_view driverText = {}, std::string_view driverCode = {});
 int32_t errorCode();
 const std::string& errorDriverText();
+const std::string& errorDriverCode();
 void clearError();
 
 // The operating system's last error of this thread (errno), its symbolic name

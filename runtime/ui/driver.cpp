@@ -182,4 +182,17 @@ bool HeadlessDriver::waitClosed(int32_t id, Limit limit) {
   return waitFor([&] { return !screenWindow(id).has_value(); }, limit);
 }
 
+std::vector<WindowState> dialogsSince(uint64_t version) {
+  std::vector<WindowState> dialogs;
+  for (const ScreenChange& change : screenChangesSince(version))
+    if (change.kind == ScreenChange::Kind::Opened && change.state.kind == "message") dialogs.push_back(change.state);
+  return dialogs;
+}
+
+std::string dialogText(const WindowState& dialog) {
+  for (const ControlState& control : dialog.controls)
+    if (control.name == "?Text") return control.text;
+  return {};
+}
+
 }  // namespace corvane

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/ui/ui.h"
 
@@ -60,5 +61,13 @@ class HeadlessDriver {
   // Posts Event to the window's thread and waits as the actions above do.
   bool send(int32_t window, Event event, Limit limit = kLimit);
 };
+
+// ---- Dialogs as the screen showed them, with or without a driver attached
+// The message windows opened after Version (a screenVersion()), oldest first, as
+// they showed when they opened; also those that closed at once because no
+// screen was attached.
+std::vector<WindowState> dialogsSince(uint64_t version);
+// A message window's whole text: its "?Text" control.
+std::string dialogText(const WindowState& dialog);
 
 }  // namespace corvane

@@ -25,6 +25,7 @@ struct Screen {
   std::deque<DesktopAction> actions;
   std::map<int, ThreadProgress> progress;
   std::atomic<bool> attached{false};
+  bool busyCursor = false;
   std::atomic<uint64_t> serial{0};
 };
 
@@ -93,6 +94,23 @@ void reportProgress(int thread, bool waiting, uint64_t serial) {
 void attachScreen(bool attached) { screen().attached = attached; }
 
 bool screenAttached() { return screen().attached; }
+
+void showBusyCursor(bool busy) {
+  Screen& s = screen();
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.busyCursor == busy) return;
+    s.busyCursor = busy;
+    ++s.version;
+  }
+  s.changed.notify_all();
+}
+
+bool busyCursorShown() {
+  Screen& s = screen();
+  std::lock_guard lock(s.mutex);
+  return s.busyCursor;
+}
 
 std::vector<WindowState> screenWindows() {
   Screen& s = screen();

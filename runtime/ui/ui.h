@@ -233,6 +233,9 @@ Window* findWindow(int32_t id);
 // driver); without one, message boxes and pop-ups end at their time limit.
 void attachScreen(bool attached);
 bool screenAttached();
+// The mouse cursor the screen shows: the wait cursor while Busy.
+void showBusyCursor(bool busy);
+bool busyCursorShown();
 
 struct ScreenChange {
   enum class Kind { Opened, Changed, Closed };

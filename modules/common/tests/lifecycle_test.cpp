@@ -10,10 +10,13 @@
 #include "modules/common/module.h"
 #include "modules/common/module_list.h"
 #include "modules/gx/gx.h"
+#include "modules/gx/tests/shown_dialogs.h"
 #include "modules/zx/zx.h"
 
 namespace corvane {
 namespace {
+
+using testing::ShownDialogs;
 
 std::vector<std::string> split(std::string_view text) {
   std::vector<std::string> words;
@@ -182,8 +185,9 @@ constexpr std::array<RunEntry, 4> kTable{{
 
 class Run : public ::testing::Test {
  protected:
-  void SetUp() override { reportedErrors().clear(); }
-  std::string lastError() const { return reportedErrors().empty() ? "" : reportedErrors().back().text; }
+  void SetUp() override { shown_.reset(); }
+  std::string lastError() const { return shown_.errors().empty() ? "" : shown_.errors().back().cause; }
+  ShownDialogs shown_;
   Module zx{"zx", kTable};
 };
 
@@ -219,7 +223,7 @@ TEST_F(Run, KindSetsParameterTypes) {
   name = "nothing";
   EXPECT_EQ(zx.RUN(2, name, 3, params, &kind), kRunNotFound);
   EXPECT_EQ(kind, "????");
-  EXPECT_TRUE(reportedErrors().empty());
+  EXPECT_TRUE(shown_.errors().empty());
 }
 
 TEST_F(Run, RunCallsTheProcedureOrReportsWhyNot) {

@@ -9,12 +9,15 @@
 #include <unistd.h>
 
 #include "modules/gx/gx.h"
+#include "modules/gx/tests/shown_dialogs.h"
 #include "modules/zd/event_log.h"
 #include "modules/zd/zd.h"
 #include "modules/zx/zx.h"
 
 namespace corvane {
 namespace {
+
+using testing::ShownDialogs;
 
 namespace fs = std::filesystem;
 
@@ -84,6 +87,7 @@ TEST_F(DebugSettingsTest, LoggingWithoutAFileNameFillsTheBufferOnly) {
 }
 
 TEST(DebugRunTest, RunTableAnswersByName) {
+  const ShownDialogs shown;
   struct Case {
     std::string_view given, next;
   } const cases[] = {{"", "zdBenchMark"}, {"ZDLOGBROWSE", "zdProfileBrowse"}, {"zdProfileBrowse", ""},
@@ -106,11 +110,11 @@ TEST(DebugRunTest, RunTableAnswersByName) {
   EXPECT_EQ(kind, "MENU");
   EXPECT_EQ(two, (std::array<std::string, 2>{"0", "0"}));
   EXPECT_EQ(ZDRUN(4, name, 2, std::span<std::string>(two)), -13);
-  EXPECT_EQ(reportedErrors().back().text, "zdRun:Describe: Must have 3 parameters");
+  EXPECT_EQ(shown.errors().back().cause, "zdRun:Describe: Must have 3 parameters");
   EXPECT_EQ(ZDRUN(3, name), 0);
   name = "zdNothing";
   EXPECT_EQ(ZDRUN(3, name), -13);
-  EXPECT_EQ(reportedErrors().back().text, "zdRun: Called with illegal FuncName [zdNothing]");
+  EXPECT_EQ(shown.errors().back().cause, "zdRun: Called with illegal FuncName [zdNothing]");
 }
 
 TEST(DebugStartTest, StartsOnceAndReportsAStartThatWasNotStopped) {
@@ -125,22 +129,22 @@ TEST(DebugStartTest, StartsOnceAndReportsAStartThatWasNotStopped) {
   EXPECT_TRUE(splash.empty());
   EXPECT_FALSE(ZDSTART(false));
 
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   ZDPOSTTERMINATE();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ZD has not stopped!\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ZD has not stopped!\n");
   ZXMAINSTOP();
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   ZDPOSTTERMINATE();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   ZXCLOSESPLASH();
   setSplashListener(nullptr);
 }
 
 TEST(DebugBreakTest, NothingHappensWithoutADebugger) {
   ASSERT_FALSE(zdDebuggerAttached());  // tests run without one
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   for (const uint8_t mode : {0, 1, 2, 3}) ZDASKGPF(mode, "zdCSCheck");  // a break would stop the test
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

@@ -14,16 +14,16 @@ TEST_F(Messages, EachReceiverReadsFirstInFirstOutAndAWrongTypeLosesTheMessage) {
   std::string value;
   int32_t from = 0;
   EXPECT_EQ(ZTGETMESSAGE(&from, 54, &value), -9);
-  ASSERT_EQ(reportedErrors().size(), 1u);
-  EXPECT_EQ(reportedErrors()[0].text, "ztPopMessage: Wrong message type. Expected:Str (54), got:Int (46)");
+  ASSERT_EQ(shown_.errors().size(), 1u);
+  EXPECT_EQ(shown_.errors()[0].cause, "ztPopMessage: Wrong message type. Expected:Str (54), got:Int (46)");
   EXPECT_EQ(ZTISMESSAGE(), 54);  // the positive number, though queued as text
   EXPECT_EQ(ZTGETMESSAGE(&from, -54, &value), 0);
   EXPECT_EQ(value, std::string(64, 't'));
   EXPECT_EQ(from, frame_);
   EXPECT_EQ(ZTGETMESSAGE(nullptr, 46, &value), kNoMessage);
-  EXPECT_EQ(reportedErrors().back().text, "ztPopMessage: Cannot GET message for thread#" + std::to_string(frame_));
+  EXPECT_EQ(shown_.errors().back().cause, "ztPopMessage: Cannot GET message for thread#" + std::to_string(frame_));
   EXPECT_EQ(ztPopMessage(0, nullptr, 46, nullptr, true), kNoMessage);
-  EXPECT_EQ(reportedErrors().size(), 2u);
+  EXPECT_EQ(shown_.errors().size(), 2u);
   EXPECT_EQ(ztPopMessage(frame_ + 1, nullptr, 46, &value, true), 0);
   EXPECT_EQ(value, "for another thread");
 }

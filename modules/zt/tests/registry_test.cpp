@@ -32,7 +32,7 @@ TEST_F(Registry, StartValuesArriveInOrderAndTheThreadIsFoundByName) {
   EXPECT_EQ(received, "Order Entry");
   EXPECT_EQ(ZTTHREADNAME(thread), "");
   EXPECT_EQ(ZTTHREADNUMBER("Order Entry"), 0);
-  EXPECT_TRUE(reportedErrors().empty());
+  EXPECT_TRUE(shown_.errors().empty());
 }
 
 TEST_F(Registry, NumbersFromTextAndDefaultNames) {
@@ -59,9 +59,9 @@ TEST_F(Registry, TheSixtyFifthThreadIsRefusedWithTheLimitMessage) {
   std::vector<int32_t> threads;
   while (threadsRunning() < kMaxThreads) threads.push_back(start(worker("Worker")));
   EXPECT_EQ(ZTTHREADSTART(worker("One too many")), 0);
-  ASSERT_FALSE(shownMessages().empty());
-  EXPECT_EQ(shownMessages().back().text, "Too many threads in use. Limit is 64");
-  EXPECT_EQ(shownMessages().back().title, "ztThreadStart");
+  ASSERT_FALSE(shown_.messages().empty());
+  EXPECT_EQ(shown_.messages().back().text, "Too many threads in use. Limit is 64");
+  EXPECT_EQ(shown_.messages().back().title, "ztThreadStart");
   EXPECT_EQ(zt_glob.ZTPENDINGTHREADSTARTS, 0);
   for (int32_t thread : threads) ZTSIGNAL(thread);
 }
@@ -117,10 +117,11 @@ TEST_F(Registry, StopReparentsChildrenAndWarnsAboutUnreadMessagesAndAWrongName) 
   ZTSIGNAL(child);
   joinThread(child);
   EXPECT_EQ(childParent, frame_);
-  ASSERT_EQ(shownMessages().size(), 2u);
-  EXPECT_EQ(shownMessages()[0].text, "Someone attempted to stop Parent");
-  EXPECT_EQ(shownMessages()[1].text, "Un-read messages for thread!\n\nFirst is:\n[42]");
-  EXPECT_EQ(shownMessages()[1].title, "ztThreadStop");
+  const std::vector<ShownMessage> messages = shown_.messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].text, "Someone attempted to stop Parent");
+  EXPECT_EQ(messages[1].text, "Un-read messages for thread!\n\nFirst is:\n[42]");
+  EXPECT_EQ(messages[1].title, "ztThreadStop");
 }
 
 TEST_F(Registry, RunningOnTopOfANamedThreadIsReportedAndTheNewNameWins) {
@@ -130,9 +131,10 @@ TEST_F(Registry, RunningOnTopOfANamedThreadIsReportedAndTheNewNameWins) {
     ZTTHREADSTOP("Fresh");
   });
   joinThread(thread);
-  ASSERT_EQ(reportedErrors().size(), 1u);
-  EXPECT_EQ(reportedErrors()[0].text, "ztThreadRunning:Fresh attempted to run on top of Stale");
-  EXPECT_EQ(reportedErrors()[0].code, -9);
+  const std::vector<ShownError> errors = shown_.errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].cause, "ztThreadRunning:Fresh attempted to run on top of Stale");
+  EXPECT_EQ(errors[0].code, -9);
 }
 
 }  // namespace

@@ -114,9 +114,9 @@ TEST_F(Scheduling, TheDesktopIsAloneWithAtMostTwoProcedureThreads) {
   EXPECT_TRUE(ZTTHREADALONE(true, true));
   threads.push_back(start(worker("Worker")));
   EXPECT_FALSE(ZTTHREADALONE(false, true));
-  EXPECT_TRUE(shownMessages().empty());
-  EXPECT_FALSE(ZTTHREADALONE(true, true));  // the question's default answer is No
-  EXPECT_EQ(shownMessages().size(), 1u);
+  EXPECT_TRUE(shown_.messages().empty());
+  EXPECT_FALSE(ZTTHREADALONE(true, true));  // with nobody to answer, the question answers No
+  EXPECT_EQ(shown_.messages().size(), 1u);
   for (int32_t thread : threads) ZTSIGNAL(thread);
 }
 

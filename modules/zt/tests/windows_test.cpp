@@ -162,8 +162,8 @@ TEST_F(Windows, TheOpenWindowLimitRefusesOneTooManyUntilOneCloses) {
   joinThread(thread);
   zt_glob.ztMaxOpenWindows = 24;
   EXPECT_EQ(opened, (std::vector<bool>{true, true, true, true, true, true, true, true, false}));
-  ASSERT_FALSE(shownMessages().empty());
-  EXPECT_TRUE(shownMessages()[0].text.starts_with("Too many Corvane windows or menus open."));
+  ASSERT_FALSE(shown_.messages().empty());
+  EXPECT_TRUE(shown_.messages()[0].text.starts_with("Too many Corvane windows or menus open."));
   EXPECT_TRUE(afterClose);
   EXPECT_EQ(ztOpenWindowTotal(), 0);
 }
@@ -183,8 +183,8 @@ TEST_F(Windows, AThreadThatEndsWithItsWindowOpenFreesItsSlot) {
   });
   joinThread(thread);
   EXPECT_EQ(firstRef, 64);  // the free references are handed out from 64 down
-  ASSERT_FALSE(shownMessages().empty());
-  EXPECT_EQ(shownMessages()[0].text, "Window still open on thread!");
+  ASSERT_FALSE(shown_.messages().empty());
+  EXPECT_EQ(shown_.messages()[0].text, "Window still open on thread!");
   EXPECT_EQ(ztOpenWindowTotal(), 0);
   EXPECT_EQ(ztThreadTopRef(thread), 0);
   EXPECT_EQ(ztThreadWindowCount(thread), 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "modules/gx/gx.h"
+#include "modules/gx/tests/shown_dialogs.h"
 #include "modules/zt/zt.h"
 #include "modules/zx/zx.h"
 
@@ -29,8 +30,8 @@ class FrameThread : public ::testing::Test {
     zx_glob.ZXFRAMETHREAD = frame_;
     zx_glob.ZXFRAMERUNNING = 1;
     ZTTHREADREGISTER("Frame");
-    shownMessages().clear();
-    reportedErrors().clear();
+    gxClearShownErrors();
+    shown_.reset();
   }
   void TearDown() override {
     for (int32_t thread : started_) joinThread(thread);
@@ -58,6 +59,7 @@ class FrameThread : public ::testing::Test {
   }
   int32_t frame_ = 0;
   std::vector<int32_t> started_;
+  ShownDialogs shown_;
 };
 
 }  // namespace corvane::testing

@@ -9,10 +9,13 @@
 #include "modules/common/module.h"
 #include "modules/common/module_list.h"
 #include "modules/gx/gx.h"
+#include "modules/gx/tests/shown_dialogs.h"
 #include "modules/zx/zx.h"
 
 namespace corvane {
 namespace {
+
+using testing::ShownDialogs;
 
 // Stands in for a module and records how RUN reached it.
 class RunProbe : public Module {
@@ -39,7 +42,7 @@ class RunProbe : public Module {
 class Dispatcher : public ::testing::Test {
  protected:
   void SetUp() override {
-    reportedErrors().clear();
+    shown_.reset();
     for (int index = 1; index <= kModuleCount; ++index) {
       probes_[index - 1] = std::make_unique<RunProbe>(moduleId(index));
       substitutes_[index - 1] = std::make_unique<ModuleSubstitute>(index, *probes_[index - 1]);
@@ -54,6 +57,9 @@ class Dispatcher : public ::testing::Test {
 
  private:
   std::array<std::unique_ptr<RunProbe>, kModuleCount> probes_;
+ protected:
+  ShownDialogs shown_;
+ private:
   std::array<std::unique_ptr<ModuleSubstitute>, kModuleCount> substitutes_;
 };
 
@@ -71,7 +77,7 @@ TEST_F(Dispatcher, RefusesIdsNotInTheList) {
   std::string name = "anything";
   for (std::string_view id : {"ZX", "", "xx", "z"}) {
     EXPECT_EQ(ZXSYSTEMDISPATCHER(id, 3, name, 0), kRunNotReady) << id;
-    EXPECT_EQ(reportedErrors().back().text, "zxSystemDispatcher: Called with illegal ModuleId [" + std::string(id) + "]");
+    EXPECT_EQ(shown_.errors().back().cause, "zxSystemDispatcher: Called with illegal ModuleId [" + std::string(id) + "]");
   }
   EXPECT_EQ(asked(), 0);
 }

@@ -1,6 +1,8 @@
-// The busy cursor and the gate for child windows of the frame. Stand-in: no
-// modal message or monitor window exists yet, so neither closes the gate, and
-// the cursor is counted but shown nowhere.
+// The busy cursor and the gate for child windows of the frame: two process-wide
+// counters that the dialogs, the progress monitor and every module share. The
+// wait cursor stays up until the outermost busy section ends; no child window
+// of the frame opens while a modal message or monitor window is open, while
+// threads are being started or waited for, or while the frame is not up.
 #pragma once
 
 #include <cstdint>
