@@ -18,6 +18,7 @@ tsan_tests=(
   runtime/ui:test_rt_ui
   modules/zd:test_mod_zd
   modules/zt:test_mod_zt
+  modules/zs:test_mod_zs
 )
 targets=()
 for entry in "${tsan_tests[@]}"; do

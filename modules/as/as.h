@@ -2,6 +2,7 @@
 #pragma once
 
 #include "modules/as/audit.h"
+#include "modules/as/rights.h"
 #include "modules/common/lifecycle.h"
 #include "runtime/core/fixed_text.h"
 

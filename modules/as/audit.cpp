@@ -4,5 +4,8 @@
 namespace corvane {
 
 void ASAUDITSETCONTEXT(std::optional<std::string_view> /*context*/) {}
+void ASAUDITPUSH() {}
+void ASAUDITPOP() {}
+void ASAUDITLOG(std::string_view /*text*/, int16_t /*file*/, int32_t /*recNo*/) {}
 
 }  // namespace corvane

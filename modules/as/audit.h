@@ -1,6 +1,8 @@
-// The audit trail's context. Stand-in: no audit trail yet; the call does nothing.
+// The audit trail's context and records. Stand-in: no audit trail yet; the calls
+// do nothing.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -9,5 +11,10 @@ namespace corvane {
 // Without a context, refreshes the audit trail's record of the current window
 // and control.
 void ASAUDITSETCONTEXT(std::optional<std::string_view> context = std::nullopt);
+// Saves the audit context of the window that opens, and gives it back when it closes.
+void ASAUDITPUSH();
+void ASAUDITPOP();
+// Queues one audit-trail record.
+void ASAUDITLOG(std::string_view text = {}, int16_t file = 0, int32_t recNo = 0);
 
 }  // namespace corvane

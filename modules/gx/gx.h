@@ -21,3 +21,5 @@
 #include "modules/gx/glob.h"
 #include "modules/gx/messages.h"
 #include "modules/gx/monitor.h"
+#include "modules/gx/monitor_log.h"
+#include "modules/gx/window_layout.h"

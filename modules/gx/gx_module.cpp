@@ -2,6 +2,7 @@
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
 #include "modules/gx/glob.h"
+#include "runtime/threads/threads.h"
 
 namespace corvane {
 
@@ -11,5 +12,7 @@ Module& gxModule() {
 }
 
 GxGlob gx_glob;
+
+GxThred& gx_thred() { return threadData<GxThred>(); }
 
 }  // namespace corvane

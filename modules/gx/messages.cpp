@@ -34,4 +34,6 @@ bool GXCONFIRM(std::string_view text, std::string_view title, int32_t /*autoClos
   return false;
 }
 
+bool GXMESSAGEACTIVE(bool /*anyThread*/) { return false; }
+
 }  // namespace corvane

@@ -15,6 +15,10 @@ void GXMESSAGE(std::string_view text, std::string_view title = {}, int32_t autoC
 // Asks Text with Yes and No, No the default; true only for Yes.
 bool GXCONFIRM(std::string_view text, std::string_view title = {}, int32_t autoCloseSeconds = 0);
 
+// True when a message window is open (unless AnyThread, on this thread).
+// Stand-in: no message window ever stays open.
+bool GXMESSAGEACTIVE(bool anyThread = false);
+
 // The messages and questions shown so far on this process, oldest first; for tests.
 struct ShownMessage {
   std::string title;

@@ -2,3 +2,4 @@
 #pragma once
 
 #include "modules/common/lifecycle.h"
+#include "modules/hl/help.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace corvane {
@@ -18,5 +19,9 @@ int32_t TREND(uint8_t flag1 = 0, uint8_t flag2 = 0);
 int32_t TRISTRANSACTIONSFAST(uint8_t anyThread);
 // Leaves the fast mode on the thread that is in it.
 void TRSAFETRANSACTIONS();
+// True when a transaction is active (AnyThread: on any thread).
+bool TRACTIVE(uint8_t anyThread = 1);
+// This station's name.
+std::string TRSTATION();
 
 }  // namespace corvane
