@@ -1,6 +1,9 @@
 // The Access Security module as; this header is the module's interface to the others.
 #pragma once
 
+#include <cstdint>
+
+#include "modules/common/glob.h"
 #include "modules/as/audit.h"
 #include "modules/as/rights.h"
 #include "modules/common/lifecycle.h"
@@ -8,12 +11,11 @@
 
 namespace corvane {
 
-// ---- The access-security global block (stand-in: the fields other modules read
-// before log-in and the settings catalogue arrive)
+// ---- The module's global block: the log-in state, then the settings
 struct AsGlob {
   FixedText<32> ASUSER;        // the user logged in on this station
   int32_t ASUSERRECNO = 0;     // that user's record number
-  int32_t ASRESPONDTICKS = 30; // setting asRespondTicks: seconds an unanswerable dialog waits
+  CORVANE_SETTING_FIELDS(as)
 };
 extern AsGlob as_glob;
 

@@ -1,15 +1,15 @@
 // The as module's object in the module list.
+#include "modules/as/as.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
-#include "modules/as/as.h"
 
 namespace corvane {
+
+constinit AsGlob as_glob;
 
 Module& asModule() {
   static Module module{"as"};
   return module;
 }
-
-AsGlob as_glob;
 
 }  // namespace corvane

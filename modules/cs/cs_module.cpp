@@ -1,8 +1,11 @@
 // The cs module's object in the module list.
+#include "modules/cs/cs.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
 
 namespace corvane {
+
+constinit CsGlob cs_glob;
 
 Module& csModule() {
   static Module module{"cs"};

@@ -1,8 +1,11 @@
 // The dr module's object in the module list.
+#include "modules/dr/dr.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
 
 namespace corvane {
+
+constinit DrGlob dr_glob;
 
 Module& drModule() {
   static Module module{"dr"};

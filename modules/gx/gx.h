@@ -3,6 +3,7 @@
 // and typed values. This header is the module's interface to the others.
 #pragma once
 
+#include "modules/common/glob.h"
 #include "modules/common/lifecycle.h"
 #include "modules/gx/child_windows.h"
 #include "modules/gx/data/dates.h"
@@ -18,8 +19,26 @@
 #include "modules/gx/data_services/registry.h"
 #include "modules/gx/data_services/stacks.h"
 #include "modules/gx/errors.h"
-#include "modules/gx/glob.h"
 #include "modules/gx/messages.h"
 #include "modules/gx/monitor.h"
 #include "modules/gx/monitor_log.h"
 #include "modules/gx/window_layout.h"
+
+namespace corvane {
+
+// ---- The module's global block
+struct GxGlob {
+  int32_t GLOBALSAVECOUNT = 0;  // raised by every form that saves or removes
+  CORVANE_SETTING_FIELDS(gx)
+};
+extern GxGlob gx_glob;
+
+// ---- The module's block per thread: the request handed to the next window
+// procedure and the response the last one left.
+struct GxThred {
+  int32_t REQUEST = 0;
+  int32_t RESPONSE = 0;
+};
+GxThred& gx_thred();
+
+}  // namespace corvane

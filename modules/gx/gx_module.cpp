@@ -1,17 +1,17 @@
 // The gx module's object in the module list.
+#include "modules/gx/gx.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
-#include "modules/gx/glob.h"
 #include "runtime/threads/threads.h"
 
 namespace corvane {
+
+constinit GxGlob gx_glob;
 
 Module& gxModule() {
   static Module module{"gx"};
   return module;
 }
-
-GxGlob gx_glob;
 
 GxThred& gx_thred() { return threadData<GxThred>(); }
 

@@ -2,7 +2,7 @@
 // its log lines.
 #include "modules/gx/monitor.h"
 
-#include "modules/gx/glob.h"
+#include "modules/gx/gx.h"
 #include "modules/gx/monitor_log.h"
 #include "modules/zt/scheduling.h"
 #include "runtime/core/text.h"

@@ -9,7 +9,7 @@
 
 #include "modules/gx/data/paths.h"
 #include "modules/gx/errors.h"
-#include "modules/gx/glob.h"
+#include "modules/gx/gx.h"
 #include "modules/tr/tr.h"
 #include "modules/zd/zd.h"
 #include "modules/zf/zf.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "modules/as/as.h"
-#include "modules/gx/glob.h"
+#include "modules/gx/gx.h"
 #include "modules/gx/monitor.h"
 #include "modules/gx/monitor_log.h"
 #include "modules/hl/hl.h"

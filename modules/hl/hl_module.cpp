@@ -1,8 +1,11 @@
 // The hl module's object in the module list.
+#include "modules/hl/hl.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
 
 namespace corvane {
+
+constinit HlGlob hl_glob;
 
 Module& hlModule() {
   static Module module{"hl"};

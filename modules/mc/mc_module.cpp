@@ -1,8 +1,11 @@
 // The mc module's object in the module list.
+#include "modules/mc/mc.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
 
 namespace corvane {
+
+constinit McGlob mc_glob;
 
 Module& mcModule() {
   static Module module{"mc"};

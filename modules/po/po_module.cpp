@@ -1,8 +1,11 @@
 // The po module's object in the module list.
+#include "modules/po/po.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
 
 namespace corvane {
+
+constinit PoGlob po_glob;
 
 Module& poModule() {
   static Module module{"po"};

@@ -1,8 +1,11 @@
 // The sd module's object in the module list.
+#include "modules/sd/sd.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
 
 namespace corvane {
+
+constinit SdGlob sd_glob;
 
 Module& sdModule() {
   static Module module{"sd"};

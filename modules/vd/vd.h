@@ -2,13 +2,5 @@
 #pragma once
 
 #include "modules/common/lifecycle.h"
-
-#include <string>
-#include <string_view>
-
-namespace corvane {
-
-// The catalogue value of a setting; "Unknown!" for a name not in the catalogue.
-std::string VDGETBOOTSYMBOLS(std::string_view name);
-
-}  // namespace corvane
+#include "modules/vd/settings/catalogue.h"
+#include "modules/vd/settings/values.h"

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "modules/common/lifecycle.h"
+#include "modules/zb/tables/zbs.h"
 
 namespace corvane {
 

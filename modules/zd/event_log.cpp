@@ -21,7 +21,7 @@
 
 namespace corvane {
 
-ZdGlob zd_glob;
+constinit ZdGlob zd_glob;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "modules/common/glob.h"
 #include "modules/common/lifecycle.h"
 
 #include "modules/zd/critical_sections.h"
@@ -27,8 +28,7 @@ struct ZdGlob {
   uint8_t ZDLOGEXITENABLE = 0;
   uint8_t ZDLOGTRACEENABLE = 0;
   std::string ZDLOGFILENAME;     // the log file's name (at most 256 characters)
-  uint8_t ZDCOOPERATIVETHREADING = 0;
-  int32_t ZDREFRESHINTERVAL = 0;  // hundredths of a second between refreshes of the live log view
+  CORVANE_SETTING_FIELDS(zd)     // zdCooperativeThreading; zdRefreshInterval in hundredths of a second
 };
 extern ZdGlob zd_glob;
 

@@ -9,7 +9,7 @@
 #include "modules/gx/window_layout.h"
 #include "modules/hl/hl.h"
 #include "modules/zd/zd.h"
-#include "modules/zs/glob.h"
+#include "modules/zs/zs.h"
 #include "modules/zt/zt.h"
 #include "modules/zx/zx.h"
 #include "runtime/core/text.h"

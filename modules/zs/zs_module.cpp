@@ -1,12 +1,12 @@
 // The zs module's object in the module list: pre-initialisation and a changed
 // setting keep the refresh delay of the browse engine's timer above 0.
+#include "modules/zs/zs.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
-#include "modules/zs/glob.h"
 
 namespace corvane {
 
-ZsGlob zs_glob;
+constinit ZsGlob zs_glob;
 
 namespace {
 

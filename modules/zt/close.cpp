@@ -132,7 +132,7 @@ void ztCloseAll() {
                                        "Press YES if you do not want the session to close.\n"
                                        "Press NO if you want to allow the close.",
                                        clip(reason)),
-                           "Prohibit Close Corvane Session", as_glob.ASRESPONDTICKS);
+                           "Prohibit Close Corvane Session", as_glob.asRespondTicks);
       if (!prohibit) {
         ZXSYNCCLOCK();
         ZXDDEOFF();

@@ -1,5 +1,5 @@
 // The thread manager's exported global block, read and written by other modules
-// and by the settings.
+// and by the settings: its state, then its settings.
 #pragma once
 
 #include <array>
@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "modules/common/glob.h"
 #include "runtime/threads/threads.h"
 #include "runtime/ui/ui.h"
 
@@ -19,20 +20,7 @@ struct ZtGlob {
   int32_t ZTTHREADSUNLOCKED = 0;                // threads outside the run lock (ZTTHREADUNLOCK)
   int32_t ZTWAITDEPTH = 0;                      // waiting windows open
   int32_t ZTPENDINGTHREADSTARTS = 0;            // threads started and not yet running
-  // Settings.
-  uint8_t ZTALLOWICONISE = 1;
-  uint8_t ZTALLOWMAXIMISE = 0;
-  uint8_t ZTAUTOSTARTVIEWER = 0;
-  int32_t ZTBUTTONFILLCOLOUR = -1;
-  int32_t ZTENTRYFILLCOLOUR = -1;
-  int32_t ZTLISTFILLCOLOUR = -1;
-  uint8_t ZTLOGCSACTIVITY = 0;
-  int32_t ZTMAXOPENWINDOWS = 24;
-  int32_t ZTMINIMUMTHREADYIELDTICKS = 1;
-  int32_t ZTREFRESHINTERVAL = 2;
-  int32_t ZTWAITUNHIDEDELAY = 1000;
-  int32_t ZTWINDOWFILLCOLOUR = -1;
-  int32_t ZTWINDOWSCALE = 100;
+  CORVANE_SETTING_FIELDS(zt)                    // the settings, with their catalogue values
 };
 extern ZtGlob zt_glob;
 

@@ -17,7 +17,7 @@
 
 namespace corvane {
 
-ZtGlob zt_glob;
+constinit ZtGlob zt_glob;
 
 namespace zt_detail {
 

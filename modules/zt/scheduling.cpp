@@ -17,7 +17,7 @@ using namespace zt_detail;
 
 namespace {
 
-bool traceLocks(bool quiet) { return !quiet && zdSwitch(zd_glob.ZDLOGENABLE) && zt_glob.ZTLOGCSACTIVITY; }
+bool traceLocks(bool quiet) { return !quiet && zdSwitch(zd_glob.ZDLOGENABLE) && zt_glob.ztLogCSActivity; }
 
 void ztCSEnter(int32_t lock) {
   if (lock < 1 || lock > kLockCount) stopProgram(fmt::format("ztCSEnter called with illegal CSNum: {}", lock));
@@ -134,7 +134,7 @@ bool ZTTHREADACCEPT(std::string_view where, int32_t* lockValue) {
 }
 
 bool ZTTHREADYIELD(int32_t ticks, bool plain) {
-  ticks = std::max({ticks, zt_glob.ZTMINIMUMTHREADYIELDTICKS, 1});
+  ticks = std::max({ticks, zt_glob.ztMinimumThreadYieldTicks, 1});
   const int32_t thread = threadNumber();
   const bool frameThread = zx_glob.ZXFRAMERUNNING && thread == zx_glob.ZXFRAMETHREAD;
   if (frameThread || ztBackStopOpen(thread)) {

@@ -100,7 +100,7 @@ class ThreadViewerWindow : public ZSWINDOWHANDLERCLASSTYPE {
       ThreadQ.rows.insert(at, std::move(row));
     }
     window_.control(show_).disabled = ThreadQ.rows.empty();
-    window_.setTimer(zt_glob.ZTREFRESHINTERVAL * kTicksPerSecond);
+    window_.setTimer(zt_glob.ztRefreshInterval * kTicksPerSecond);
   }
 
   Window window_;

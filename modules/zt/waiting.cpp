@@ -57,7 +57,7 @@ WaitResult waitLoop(Window& window, int32_t limit, std::string_view reason, bool
   const int32_t savedTimer = window.timer();
   const bool wasHidden = window.hidden;
   const Clock::time_point start = Clock::now();
-  const int32_t delay = zt_glob.ZTWAITUNHIDEDELAY;
+  const int32_t delay = zt_glob.ztWaitUnhideDelay;
   bool shown = false;
   if (limit != 0) {
     window.setTimer(delay != 0 && delay < limit ? delay : limit);

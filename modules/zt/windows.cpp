@@ -59,7 +59,7 @@ void scaleAndColour(Window& window) {
   const auto& font = zx_glob.ZXFONT;
   if (font.SIZE != 0 && window.fontSize != 0 && font.SIZE != window.fontSize)
     scale = static_cast<double>(font.SIZE) / window.fontSize;
-  if (zt_glob.ZTWINDOWSCALE != 0 && zt_glob.ZTWINDOWSCALE != 100) scale *= zt_glob.ZTWINDOWSCALE / 100.0;
+  if (zt_glob.ztWindowScale != 0 && zt_glob.ztWindowScale != 100) scale *= zt_glob.ztWindowScale / 100.0;
   scale = std::clamp(scale, kMinScale, kMaxScale);
   const auto scaled = [scale](int32_t value) { return static_cast<int32_t>(value * scale); };
   if (scale != 1.0 && !window.maximised) {
@@ -86,9 +86,9 @@ void scaleAndColour(Window& window) {
       if (control.fontStyle == 0 || control.fontStyle == window.fontStyle) control.fontStyle = font.STYLE;
     }
     int32_t fill = -1;
-    if (coloursInput(control.kind)) fill = threadColour != -1 ? threadColour : zt_glob.ZTENTRYFILLCOLOUR;
-    if (control.kind == ControlKind::Button) fill = zt_glob.ZTBUTTONFILLCOLOUR;
-    if (control.kind == ControlKind::List) fill = threadColour != -1 ? threadColour : zt_glob.ZTLISTFILLCOLOUR;
+    if (coloursInput(control.kind)) fill = threadColour != -1 ? threadColour : zt_glob.ztEntryFillColour;
+    if (control.kind == ControlKind::Button) fill = zt_glob.ztButtonFillColour;
+    if (control.kind == ControlKind::List) fill = threadColour != -1 ? threadColour : zt_glob.ztListFillColour;
     if (fill != -1) control.fillColour = fill;
   }
   if (font.SIZE != 0) {
@@ -97,7 +97,7 @@ void scaleAndColour(Window& window) {
     window.fontColour = font.COLOUR;
     window.fontStyle = font.STYLE;
   }
-  ZTSETWINDOWCOLOUR(window, zt_glob.ZTWINDOWFILLCOLOUR);
+  ZTSETWINDOWCOLOUR(window, zt_glob.ztWindowFillColour);
 }
 
 // The windows of the calling thread's stack from the top down, with the error
@@ -159,7 +159,7 @@ bool ZTOPENWINDOW(Window& window, std::string_view hookName, int32_t* lockValue,
     ZTOPENTHIS(window);
     if (validThread(thread)) ++reg.windowCount[thread - 1];
   } else {
-    if ((zt_glob.ZTMAXOPENWINDOWS != 0 && reg.openWindowTotal >= zt_glob.ZTMAXOPENWINDOWS) ||
+    if ((zt_glob.ztMaxOpenWindows != 0 && reg.openWindowTotal >= zt_glob.ztMaxOpenWindows) ||
         reg.emptyRefs.empty()) {
       GXMESSAGE(
           "Too many Corvane windows or menus open.\n\nClose a menu or a window and try the operation again.\n\nThe "
@@ -193,11 +193,11 @@ bool ZTOPENWINDOW(Window& window, std::string_view hookName, int32_t* lockValue,
     reg.topRef[thread - 1] = ref;
     ++reg.openWindowTotal;
     ++reg.windowCount[thread - 1];
-    if (!zt_glob.ZTALLOWMAXIMISE && window.maximiseBox) {
+    if (!zt_glob.ztAllowMaximise && window.maximiseBox) {
       window.maximised = false;
       window.maximiseBox = false;
     }
-    if (!zt_glob.ZTALLOWICONISE && !window.icon.empty() && !ZTISTOPWINDOW()) {
+    if (!zt_glob.ztAllowIconise && !window.icon.empty() && !ZTISTOPWINDOW()) {
       ZTRESTORETHIS(window);
       window.icon.clear();
     }

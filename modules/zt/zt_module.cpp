@@ -35,11 +35,11 @@ class ZtModule : public Module {
     return true;
   }
   void POSTINIT() override {
-    if (!zx_glob.ZXSHUTTINGDOWN && zt_glob.ZTAUTOSTARTVIEWER) ZXRUNPROCESS("ztThreadViewer");
+    if (!zx_glob.ZXSHUTTINGDOWN && zt_glob.ztAutoStartViewer) ZXRUNPROCESS("ztThreadViewer");
   }
   // Whatever setting changed, the open-window limit stays within 8 to 64.
   void DEFAULTCHANGED(int16_t /*settingNo*/) override {
-    zt_glob.ZTMAXOPENWINDOWS = std::clamp(zt_glob.ZTMAXOPENWINDOWS, kFewestOpenWindows, kMaxThreads);
+    zt_glob.ztMaxOpenWindows = std::clamp(zt_glob.ztMaxOpenWindows, kFewestOpenWindows, kMaxThreads);
   }
 };
 

@@ -1,7 +1,10 @@
-// Stand-in typed values: a value's packed form is its text.
+// Stand-in typed values: a value's packed form is its text; the type names are
+// those of the types that settings use, from the settings catalogue.
 #include "modules/zv/logical_types.h"
 
 #include <string>
+
+#include "modules/vd/settings/catalogue.h"
 
 namespace corvane {
 
@@ -14,15 +17,6 @@ std::string ZVUNPACK(int16_t /*type*/, std::string_view packed) {
   return std::string(packed);
 }
 
-
-std::string ZVTYPENAME(int16_t type) {
-  switch (type) {
-    case 4: return "Proc";
-    case 46: return "Int";
-    case 51: return "Flag";
-    case 54: return "Str";
-    default: return "Type" + std::to_string(type);
-  }
-}
+std::string ZVTYPENAME(int16_t type) { return std::string(vdSettingTypeName(type)); }
 
 }  // namespace corvane

@@ -14,7 +14,8 @@ inline constexpr std::size_t kPackedSize = 64;
 std::string ZVPACK(int16_t type, std::string_view value);
 // The value a packed form holds.
 std::string ZVUNPACK(int16_t type, std::string_view packed);
-// The short name of a logical type ("Str" for 54, "Int" for 46, "Flag" for 51).
+// The short name of a logical type ("Str" for 54, "Int" for 46, "Flag" for 51);
+// empty for a type that no setting uses.
 std::string ZVTYPENAME(int16_t type);
 
 }  // namespace corvane

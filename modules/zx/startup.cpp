@@ -11,7 +11,7 @@
 
 namespace corvane {
 
-ZxGlob zx_glob;
+constinit ZxGlob zx_glob;
 
 namespace {
 

@@ -10,12 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "modules/common/glob.h"
 #include "modules/common/lifecycle.h"
 
 namespace corvane {
 
-// ---- The foundation's global block
+// ---- The foundation's global block: its settings, then its own state
 struct ZxGlob {
+  CORVANE_SETTING_FIELDS(zx)
   int32_t ZXSTARTCLOCK = 0;     // start counter: numbers handed out by START
   uint8_t ZXSHUTTINGDOWN = 0;   // set while the system stops
   uint8_t ZXFASTSTART = 0;      // start-up switch "/Fast" given

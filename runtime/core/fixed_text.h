@@ -1,7 +1,11 @@
-// Fixed-length record fields: FixedText<n> holds n bytes of UTF-8 text padded
-// with blanks, FixedBytes<n> holds n raw bytes (packed values, write marks,
-// measures). The two are distinct types so that bytes are never trimmed, folded
-// or cut as if they were text.
+// Fixed-length fields of records and global blocks: FixedText<n> holds n bytes
+// of UTF-8 text padded with blanks, FixedBytes<n> holds n raw bytes (packed
+// values, write marks, measures). The two are distinct types so that bytes are
+// never trimmed, folded or cut as if they were text. Both are standard layout
+// and exactly n bytes, so records lay them out as the table declares; a new one
+// is all blanks or all zero bytes, so a value-initialised record (Record{}) is a
+// cleared record. The constructors are constexpr so that global blocks start
+// with their initial values without running code.
 #pragma once
 
 #include <algorithm>
@@ -21,17 +25,17 @@ class FixedText {
   static_assert(N > 0, "a text field holds at least one byte");
 
  public:
-  FixedText() { data_.fill(' '); }
-  FixedText(std::string_view text) { assign(text); }  // NOLINT: fields take texts as the Parts assign them
-  FixedText(const char* text) { assign(text); }        // NOLINT
-  FixedText(const std::string& text) { assign(text); } // NOLINT
+  constexpr FixedText() { data_.fill(' '); }
+  constexpr FixedText(std::string_view text) { assign(text); }  // NOLINT: fields take texts as the Parts assign them
+  constexpr FixedText(const char* text) { assign(text); }        // NOLINT
+  constexpr FixedText(const std::string& text) { assign(text); } // NOLINT
 
   FixedText& operator=(std::string_view text) { assign(text); return *this; }
   FixedText& operator=(const char* text) { assign(text); return *this; }
   FixedText& operator=(const std::string& text) { assign(text); return *this; }
 
   // Copies at most N bytes, never cutting inside a character, and pads with blanks.
-  void assign(std::string_view text) {
+  constexpr void assign(std::string_view text) {
     const std::string_view kept = utf8Cut(text, N);
     std::copy(kept.begin(), kept.end(), data_.begin());
     std::fill(data_.begin() + static_cast<std::ptrdiff_t>(kept.size()), data_.end(), ' ');
@@ -59,7 +63,7 @@ class FixedText {
   std::strong_ordering operator<=>(std::string_view other) const { return clipped() <=> clip(other); }
 
  private:
-  std::array<char, N> data_;
+  std::array<char, N> data_{};
 };
 
 template <std::size_t N>
@@ -67,7 +71,7 @@ class FixedBytes {
   static_assert(N > 0, "a byte field holds at least one byte");
 
  public:
-  FixedBytes() { data_.fill('\0'); }
+  constexpr FixedBytes() = default;
   explicit FixedBytes(std::string_view bytes) { assign(bytes); }
 
   // Copies the bytes as they are; a shorter source leaves zero bytes after it.
@@ -82,12 +86,20 @@ class FixedBytes {
   std::string_view view() const { return {data_.data(), N}; }
   std::span<char, N> span() { return data_; }
   std::span<const char, N> span() const { return data_; }
+  // True while every byte is zero: the empty value of a packed field.
+  bool zero() const { return std::all_of(data_.begin(), data_.end(), [](char b) { return b == '\0'; }); }
 
   bool operator==(const FixedBytes& other) const = default;
   auto operator<=>(const FixedBytes& other) const = default;
 
  private:
-  std::array<char, N> data_;
+  std::array<char, N> data_{};
 };
+
+// True for the text field types; generic code over records tells text from bytes by it.
+template <class T>
+inline constexpr bool kIsFixedText = false;
+template <std::size_t N>
+inline constexpr bool kIsFixedText<FixedText<N>> = true;
 
 }  // namespace corvane

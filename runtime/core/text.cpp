@@ -9,26 +9,6 @@
 
 namespace corvane {
 
-std::string_view clip(std::string_view text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
-
-std::string_view clipLeading(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(' ');
-  return start == std::string_view::npos ? std::string_view{} : text.substr(start);
-}
-
-std::string_view trim(std::string_view text) { return clip(clipLeading(text)); }
-
-std::string_view utf8Cut(std::string_view text, std::size_t maxBytes) {
-  if (text.size() <= maxBytes) return text;
-  std::size_t end = maxBytes;
-  // Step back over continuation bytes (10xxxxxx) to the start of the cut character.
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
-}
-
 std::string_view sub(std::string_view text, std::ptrdiff_t start, std::ptrdiff_t length) {
   if (length <= 0) return {};
   std::ptrdiff_t from = start - 1;
@@ -46,8 +26,6 @@ std::size_t instring(std::string_view find, std::string_view text, std::size_t s
   return at == std::string_view::npos ? 0 : at + 1;
 }
 
-char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 static char lowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string upper(std::string_view text) {
@@ -60,13 +38,6 @@ std::string lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = lowerChar(c);
   return out;
-}
-
-bool equalsFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upperChar(a[i]) != upperChar(b[i])) return false;
-  return true;
 }
 
 std::string all(std::string_view text, std::size_t width) {

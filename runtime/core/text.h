@@ -9,16 +9,28 @@
 
 namespace corvane {
 
-// ---- Clipping and cutting
+// ---- Clipping and cutting (constexpr: field initialisers use them)
 // The text without trailing blanks.
-std::string_view clip(std::string_view text);
+constexpr std::string_view clip(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
 // The text without leading blanks.
-std::string_view clipLeading(std::string_view text);
+constexpr std::string_view clipLeading(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  return start == std::string_view::npos ? std::string_view{} : text.substr(start);
+}
 // The text without leading and trailing blanks.
-std::string_view trim(std::string_view text);
+constexpr std::string_view trim(std::string_view text) { return clip(clipLeading(text)); }
 // The longest front part of at most maxBytes bytes that does not end inside a
 // UTF-8 character.
-std::string_view utf8Cut(std::string_view text, std::size_t maxBytes);
+constexpr std::string_view utf8Cut(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t end = maxBytes;
+  // Step back over continuation bytes (10xxxxxx) to the start of the cut character.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
 
 // ---- Sub-strings and searching
 // Length characters from 1-based Start; parts outside the text are left out.
@@ -30,8 +42,13 @@ std::size_t instring(std::string_view find, std::string_view text, std::size_t s
 // ---- Case (ASCII letters only; other bytes pass unchanged)
 std::string upper(std::string_view text);
 std::string lower(std::string_view text);
-char upperChar(char c);
-bool equalsFolded(std::string_view a, std::string_view b);
+constexpr char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr bool equalsFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upperChar(a[i]) != upperChar(b[i])) return false;
+  return true;
+}
 
 // ---- Padding and alignment to a width (cutting never splits a character)
 // Text repeated to Width bytes.

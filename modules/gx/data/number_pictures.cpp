@@ -136,7 +136,7 @@ std::string GXTOPICTURE(double value, std::string_view picture, int32_t* places)
   if (o.places != 0) return checked(pic, o.places);
 
   // No places in the picture: as many as the value needs, measured through umMaxAutoPlaces.
-  const std::string measured = formatted(value, um_glob.UMMAXAUTOPLACES);
+  const std::string measured = formatted(value, um_glob.umMaxAutoPlaces);
   const std::size_t point = measured.find('.');
   if (point == std::string::npos) return checked(pic, 0);
   std::string_view decimals = std::string_view(measured).substr(point + 1);

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "modules/gx/data/words.h"
-#include "modules/gx/glob.h"
+#include "modules/gx/gx.h"
 #include "runtime/core/queue.h"
 #include "runtime/core/text.h"
 
@@ -150,7 +150,7 @@ void GXMEMCOPY(std::span<const char> from, std::span<char> to, int32_t length) {
 std::string GXFINDPOSTCODE(std::string_view address, std::string& postcode) {
   // The patterns, longest first; patterns of equal length keep their order.
   Queue<PostcodePattern> patterns;
-  const std::string_view syntax = gx_glob.GXPOSTCODESYNTAX;
+  const std::string_view syntax = gx_glob.gxPostcodeSyntax;
   for (int16_t k = 1;; ++k) {
     const std::string word = GXWORDOF(syntax, k, "|");
     if (word.empty()) break;

@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "modules/gx/glob.h"
+#include "modules/gx/gx.h"
 #include "modules/vd/vd.h"
 #include "runtime/core/text.h"
 
@@ -28,7 +28,7 @@ std::string escapeOf(unsigned char c) { return "<" + std::to_string(c) + ">"; }
 
 // Opening and closing export quotes, from gxExportQuotes or its catalogue value.
 std::pair<char, char> exportQuotes() {
-  std::string quotes(static_cast<std::string_view>(gx_glob.GXEXPORTQUOTES));
+  std::string quotes(static_cast<std::string_view>(gx_glob.gxExportQuotes));
   if (clip(quotes).empty()) quotes = VDGETBOOTSYMBOLS("gxExportQuotes");
   char open = !quotes.empty() ? quotes[0] : ' ';
   char close = quotes.size() > 1 ? quotes[1] : ' ';
@@ -69,9 +69,9 @@ std::string GXWORDOF(std::string_view text, int16_t n, std::optional<std::string
   const bool singleSet = t == s;
 
   // A CSV line: the fields as the CSV reader takes them.
-  if (separators && !terminators && clip(*separators) == clip(gx_glob.GXCSVSEPARATOR)) {
-    const std::string_view csvQuotes = gx_glob.GXCSVQUOTES;
-    const std::string_view csvSeparator = gx_glob.GXCSVSEPARATOR;
+  if (separators && !terminators && clip(*separators) == clip(gx_glob.gxCSVSeparator)) {
+    const std::string_view csvQuotes = gx_glob.gxCSVQuotes;
+    const std::string_view csvSeparator = gx_glob.gxCSVSeparator;
     int32_t position = 1;
     int32_t start = 0;
     int32_t end = 0;

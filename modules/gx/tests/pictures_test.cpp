@@ -90,12 +90,12 @@ TEST(GxPictures, ToPicture) {
 }
 
 TEST(GxPictures, ToPictureMeasuresPlacesThroughTheSetting) {
-  const FixedText<32> saved = um_glob.UMMAXAUTOPLACES;
-  um_glob.UMMAXAUTOPLACES = "@n24.5";
+  const FixedText<32> saved = um_glob.umMaxAutoPlaces;
+  um_glob.umMaxAutoPlaces = "@n24.5";
   int32_t places = 0;
   EXPECT_EQ(GXTOPICTURE(2.12345, "@n12", &places), "2.12345");
   EXPECT_EQ(places, 5);
-  um_glob.UMMAXAUTOPLACES = saved;
+  um_glob.umMaxAutoPlaces = saved;
   EXPECT_EQ(GXTOPICTURE(2.12345, "@n12", &places), "2.123");
   EXPECT_EQ(places, 3);
 }

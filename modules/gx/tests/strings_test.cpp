@@ -93,14 +93,14 @@ TEST(GxStrings, FindPostcode) {
   EXPECT_EQ(postcode, "B1 1AA");
   EXPECT_EQ(GXFINDPOSTCODE("  12 High Street", postcode), "12 High Street");
   EXPECT_EQ(postcode, "");
-  const FixedText<256> saved = gx_glob.GXPOSTCODESYNTAX;
-  gx_glob.GXPOSTCODESYNTAX = "";
+  const FixedText<256> saved = gx_glob.gxPostcodeSyntax;
+  gx_glob.gxPostcodeSyntax = "";
   EXPECT_EQ(GXFINDPOSTCODE("  Town AB12 3CD", postcode), "  Town AB12 3CD");
   EXPECT_EQ(postcode, "");
-  gx_glob.GXPOSTCODESYNTAX = "9999|ZZ";
+  gx_glob.gxPostcodeSyntax = "9999|ZZ";
   EXPECT_EQ(GXFINDPOSTCODE("Unit 1234 X", postcode), "Unit  X");
   EXPECT_EQ(postcode, "1234");
-  gx_glob.GXPOSTCODESYNTAX = saved;
+  gx_glob.gxPostcodeSyntax = saved;
 }
 
 TEST(GxPaths, TakeApartAndPutTogether) {

@@ -54,9 +54,9 @@ TEST_F(ThreadViewer, RunTableAndTheOpenWindowLimit) {
   EXPECT_EQ(ZTRUN(2, name, 0, std::nullopt, &kind), 0);
   EXPECT_EQ(kind, "MENU");
   for (const auto& [set, kept] : {std::pair{100, 64}, {3, 8}, {24, 24}}) {
-    zt_glob.ZTMAXOPENWINDOWS = set;
+    zt_glob.ztMaxOpenWindows = set;
     ZTDEFAULTCHANGED(1);
-    EXPECT_EQ(zt_glob.ZTMAXOPENWINDOWS, kept);
+    EXPECT_EQ(zt_glob.ztMaxOpenWindows, kept);
   }
 }
 

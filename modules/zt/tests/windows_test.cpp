@@ -22,7 +22,7 @@ ThreadProcedure waiter(int32_t limit, std::string reason, int32_t& result) {
 
 TEST_F(Windows, AWaitShowsWhatItWaitsForAndEndsOnItsSignal) {
   HeadlessDriver driver;
-  zt_glob.ZTWAITUNHIDEDELAY = 5;
+  zt_glob.ztWaitUnhideDelay = 5;
   int32_t result = -1;
   const int32_t thread = start(waiter(0, "the reporter", result));
   const std::optional<WindowState> shown = driver.waitWindow(
@@ -38,7 +38,7 @@ TEST_F(Windows, AWaitShowsWhatItWaitsForAndEndsOnItsSignal) {
   EXPECT_EQ(result, frame_);
   EXPECT_FALSE(driver.window(shown->id).has_value());
   EXPECT_EQ(zt_glob.ZTWAITDEPTH, 0);
-  zt_glob.ZTWAITUNHIDEDELAY = 1000;
+  zt_glob.ztWaitUnhideDelay = 1000;
 }
 
 TEST_F(Windows, AWaitEndsAtItsLimitWithoutShowingItselfBeforeTheDelay) {
@@ -61,7 +61,7 @@ TEST_F(Windows, AWaitEndsAtItsLimitWithoutShowingItselfBeforeTheDelay) {
 
 TEST_F(Windows, ADelayingReasonLeadsTheTitle) {
   HeadlessDriver driver;
-  zt_glob.ZTWAITUNHIDEDELAY = 0;
+  zt_glob.ztWaitUnhideDelay = 0;
   int32_t result = -1;
   const int32_t thread = start(waiter(0, "delaying: the next run", result));
   const std::optional<WindowState> shown = driver.waitWindow(isWait);
@@ -69,7 +69,7 @@ TEST_F(Windows, ADelayingReasonLeadsTheTitle) {
   EXPECT_EQ(shown->title, "delaying: [Waiter] for delaying: the next run");
   ZTSIGNAL(thread);
   joinThread(thread);
-  zt_glob.ZTWAITUNHIDEDELAY = 1000;
+  zt_glob.ztWaitUnhideDelay = 1000;
 }
 
 // A wait on the thread's own window keeps every event that comes meanwhile,
@@ -143,7 +143,7 @@ TEST_F(Windows, ActionsOnAnotherThreadsWindowRunOnItsThread) {
 }
 
 TEST_F(Windows, TheOpenWindowLimitRefusesOneTooManyUntilOneCloses) {
-  zt_glob.ZTMAXOPENWINDOWS = 8;
+  zt_glob.ztMaxOpenWindows = 8;
   std::vector<bool> opened;
   bool afterClose = false;
   const int32_t thread = start([&] {
@@ -164,7 +164,7 @@ TEST_F(Windows, TheOpenWindowLimitRefusesOneTooManyUntilOneCloses) {
     ZTTHREADSTOP("Many");
   });
   joinThread(thread);
-  zt_glob.ZTMAXOPENWINDOWS = 24;
+  zt_glob.ztMaxOpenWindows = 24;
   EXPECT_EQ(opened, (std::vector<bool>{true, true, true, true, true, true, true, true, false}));
   ASSERT_FALSE(shownMessages().empty());
   EXPECT_TRUE(shownMessages()[0].text.starts_with("Too many Corvane windows or menus open."));
@@ -218,11 +218,11 @@ TEST_F(Windows, ProcedureWindowsAreScaledToTheUsersFontAndColoured) {
       {10, 800, false, 1000, 0, 400},  // 10.0 at most; the window stays on the screen
       {10, 100, true, 100, 100, 50},   // a maximised window keeps its size, its controls scale
   };
-  zt_glob.ZTENTRYFILLCOLOUR = 0xFFFFE0;
-  zt_glob.ZTALLOWMAXIMISE = 1;
+  zt_glob.ztEntryFillColour = 0xFFFFE0;
+  zt_glob.ztAllowMaximise = 1;
   for (const Case& c : cases) {
     zx_glob.ZXFONT.SIZE = c.userSize;
-    zt_glob.ZTWINDOWSCALE = c.windowScale;
+    zt_glob.ztWindowScale = c.windowScale;
     Window sized("Sized");
     int32_t fill = 0;
     const int32_t thread = start([&] {
@@ -244,9 +244,9 @@ TEST_F(Windows, ProcedureWindowsAreScaledToTheUsersFontAndColoured) {
     EXPECT_EQ(fill, 0xFFFFE0);
   }
   zx_glob.ZXFONT.SIZE = 0;
-  zt_glob.ZTWINDOWSCALE = 100;
-  zt_glob.ZTENTRYFILLCOLOUR = -1;
-  zt_glob.ZTALLOWMAXIMISE = 0;
+  zt_glob.ztWindowScale = 100;
+  zt_glob.ztEntryFillColour = -1;
+  zt_glob.ztAllowMaximise = 0;
 }
 
 TEST_F(Windows, AWindowOnTheFramesThreadGetsNoReferenceAndSetColourRepaints) {

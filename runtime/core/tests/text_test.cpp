@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 #include "runtime/core/fixed_text.h"
 #include "runtime/core/text.h"
@@ -17,19 +18,34 @@ TEST(FixedText, HoldsPaddedTextNeverCutInsideACharacter) {
   EXPECT_EQ(name.view(), "abcde");
   name = "abcd\xC3\xA9";  // "é" takes two bytes and does not fit
   EXPECT_EQ(name.view(), "abcd ");
-  // Comparisons ignore trailing blanks, whatever the declared lengths.
+  name = "a\xE2\x82\xAC!";  // "a€!" fits exactly
+  EXPECT_EQ(name.clipped(), "a\xE2\x82\xAC!");
+  // Comparisons ignore trailing blanks, whatever the declared lengths, but not leading ones.
+  name = "abcd";
   const FixedText<8> longer = "abcd";
   EXPECT_TRUE(name == longer);
   EXPECT_TRUE(name == "abcd  ");
+  EXPECT_FALSE(FixedText<8>(" ab") == "ab");
   EXPECT_TRUE(FixedText<4>("abc") < FixedText<9>("abd"));
+  EXPECT_TRUE(FixedText<8>("ab") < FixedText<8>("ab!"));
+  // A new field is all blanks, so a value-initialised record is a cleared one.
+  EXPECT_EQ(FixedText<3>{}.view(), "   ");
+  static_assert(std::is_standard_layout_v<FixedText<3>> && sizeof(FixedText<3>) == 3);
 }
 
 TEST(FixedBytes, KeepsEveryByte) {
-  FixedBytes<4> mark(std::string_view("a \0 ", 4));
-  EXPECT_EQ(mark.view(), std::string_view("a \0 ", 4));
+  FixedBytes<4> mark(std::string_view("a \0\xFF", 4));
+  EXPECT_EQ(mark.view(), std::string_view("a \0\xFF", 4));
   FixedBytes<4> other(std::string_view("a", 1));
   EXPECT_EQ(other.view(), std::string_view("a\0\0\0", 4));
   EXPECT_FALSE(mark == other);  // trailing bytes count
+  EXPECT_FALSE(mark.zero());
+  EXPECT_TRUE(FixedBytes<4>{}.zero());
+  FixedBytes<4> copy = mark;
+  EXPECT_EQ(copy, mark);
+  copy.span()[3] = '\0';
+  EXPECT_NE(copy, mark);
+  static_assert(std::is_standard_layout_v<FixedBytes<12>> && sizeof(FixedBytes<12>) == 12);
 }
 
 TEST(Text, ClipsSubStringsAndSearches) {

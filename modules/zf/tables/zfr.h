@@ -1,0 +1,41 @@
+// The data-set registry table zfr: for one site, station and table, where the
+// station finds the table's data and the table's last good and failed backup.
+#pragma once
+
+#include <string>
+
+#include "runtime/store/table.h"
+
+#define zfr_FIELDS(F)                     \
+  F(RecNo, LONG, 0)                       \
+  F(WriteDope, BYTES<12>, 0)              \
+  F(WriteSite, BYTE, 0)                   \
+  F(Site, BYTE, 46)                       \
+  F(Station, STRING<32>, 54)              \
+  F(File, STRING<3>, 54)                  \
+  F(MoveInstance, LONG, 46)               \
+  F(MoveDate, LONG, 46)                   \
+  F(MoveTime, LONG, 46)                   \
+  F(MoveUser, STRING<8>, 54)              \
+  F(Path, STRING<256>, 54)                \
+  F(PreviousPath, STRING<256>, 54)        \
+  F(BackupPath, STRING<256>, 54)          \
+  F(BackupDate, LONG, 46)                 \
+  F(BackupTime, LONG, 46)
+#define zfr_MEMOS(M)
+#define zfr_KEYS(K)                                                          \
+  K(RecNoKey, "RecNo", 3, kKeyCaseBlind)                                     \
+  K(SiteStationFileKey, "Site, Station, File", 3, kKeyCaseBlind)             \
+  K(SiteFileBackupDateKey, "Site, File, BackupDate", 2, kKeyCaseBlind)
+CORVANE_TABLE(zfr)
+
+namespace corvane::zfr {
+
+// The record name: site, station and label, each trimmed ("1,PC1,mch").
+std::string recordName(const RecordRef& record, int style);
+
+inline constexpr TableInfo table{
+    "zfr", 135, "zf", "Data-set Registry", layout,
+    {.recordName = recordName, .translation = {.importable = false}}};
+
+}  // namespace corvane::zfr

@@ -1,0 +1,375 @@
+// Data sets and connections: opening the database beside the registry path,
+// the lock file's byte-range locks, transactions with the run lock released
+// while they wait, and copies, checks and re-indexing of whole tables.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "runtime/store/lock_file.h"
+#include "runtime/store/schema.h"
+#include "runtime/store/store.h"
+
+namespace corvane {
+namespace {
+
+BlockingHook& blockingHook() {
+  static BlockingHook hook;
+  return hook;
+}
+
+// Set while this thread runs inside the hook, so that SQLite's busy wait inside
+// a begin or commit does not release the run lock a second time.
+thread_local bool insideBlocking = false;
+
+void whileBlocked(const std::function<void()>& call) {
+  if (insideBlocking || !blockingHook()) {
+    call();
+    return;
+  }
+  insideBlocking = true;
+  blockingHook()([&] { call(); });
+  insideBlocking = false;
+}
+
+constexpr int kDefaultBusyTimeoutMs = 5000;
+
+}  // namespace
+
+void setBlockingHook(BlockingHook hook) { blockingHook() = std::move(hook); }
+
+// SQLite calls this while another connection holds the lock it needs: wait a
+// little with the run lock released, until the connection's time-out.
+int busyWait(void* context, int attempts) {
+  auto* connection = static_cast<Connection*>(context);
+  using Clock = std::chrono::steady_clock;
+  thread_local Clock::time_point started;
+  if (attempts == 0) started = Clock::now();
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+  if (waited >= connection->busyTimeoutMs()) return 0;
+  const auto pause = std::chrono::milliseconds(std::min(1 + attempts, 10));
+  whileBlocked([&] { std::this_thread::sleep_for(pause); });
+  return 1;
+}
+
+// ---- DataSet
+
+int32_t DataSet::open(std::string_view registryPath, bool create, std::shared_ptr<DataSet>& out) {
+  namespace fs = std::filesystem;
+  const fs::path registry(registryPath);
+  const fs::path folder = registry.has_parent_path() ? registry.parent_path() : fs::path(".");
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) return kPathNotFound;
+  const std::string database = std::string(registryPath) + ".sqlite";
+  if (!create && !fs::exists(database, error)) return kFileNotFound;
+  const std::string lock = (folder / "corvane.tcf").string();
+  // The lock file exists for as long as the data set does.
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EACCES ? kAccessDenied : kPathNotFound;
+  ::close(fd);
+  out.reset(new DataSet(database, lock));
+  if (create) {
+    std::unique_ptr<Connection> connection;
+    if (const int32_t code = out->connect(connection); code != kStoreOk) return code;
+  }
+  return kStoreOk;
+}
+
+int32_t DataSet::connect(std::unique_ptr<Connection>& out) {
+  const int lockFd = ::open(lockPath_.c_str(), O_RDWR | O_CLOEXEC);
+  if (lockFd < 0) return errno == EMFILE ? kTooManyFiles : kAccessDenied;
+  // Every connection holds the data-set byte shared; maintenance needs it alone.
+  if (!lockByte(lockFd, kDataSetLockByte, LockKind::Read)) {
+    ::close(lockFd);
+    return kAccessDenied;
+  }
+  sqlite3* db = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  const int rc = sqlite3_open_v2(databasePath_.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db);
+    ::close(lockFd);
+    return rc == SQLITE_CANTOPEN ? kFileNotFound : kDriverError;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  out.reset(new Connection(*this, db, lockFd));
+  // A page cache of 64 MiB keeps a large transaction's index pages in memory
+  // instead of spilling them into the log again and again.
+  if (out->exec("PRAGMA journal_mode = WAL") != kStoreOk || out->exec("PRAGMA synchronous = FULL") != kStoreOk ||
+      out->exec("PRAGMA cache_size = -65536") != kStoreOk) {
+    const int32_t code = out->lastCode();
+    out.reset();
+    return code == kDriverError ? kInvalidDataFile : code;
+  }
+  return kStoreOk;
+}
+
+// ---- Connection
+
+Connection::Connection(DataSet& dataSet, sqlite3* db, int lockFd)
+    : dataSet_(&dataSet), db_(db), lockFd_(lockFd), busyTimeoutMs_(kDefaultBusyTimeoutMs) {
+  sqlite3_busy_handler(db_, busyWait, this);
+}
+
+Connection::~Connection() {
+  for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+  if (inTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db_);
+  ::close(lockFd_);
+}
+
+int32_t Connection::mapError(int sqliteCode) {
+  switch (sqliteCode & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+      lastCode_ = kStoreOk;
+      break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      lastCode_ = kFileLocked;
+      break;
+    case SQLITE_CONSTRAINT:
+      lastCode_ = sqliteCode == SQLITE_CONSTRAINT_UNIQUE || sqliteCode == SQLITE_CONSTRAINT_PRIMARYKEY
+                      ? kDuplicateKey
+                      : kDriverError;
+      break;
+    case SQLITE_NOTADB:
+      lastCode_ = kInvalidDataFile;
+      break;
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+      lastCode_ = kAccessDenied;
+      break;
+    case SQLITE_CANTOPEN:
+      lastCode_ = kFileNotFound;
+      break;
+    default:
+      lastCode_ = kDriverError;
+  }
+  return lastCode_;
+}
+
+int32_t Connection::exec(const char* sql) { return mapError(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
+
+int32_t Connection::execBlocking(const char* sql) {
+  int rc = SQLITE_OK;
+  whileBlocked([&] { rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); });
+  return mapError(rc);
+}
+
+sqlite3_stmt* Connection::prepared(const std::string& sql) {
+  auto found = statements_.find(sql);
+  if (found != statements_.end()) return found->second;
+  sqlite3_stmt* statement = nullptr;
+  const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &statement, nullptr);
+  if (rc != SQLITE_OK) {
+    mapError(rc);
+    return nullptr;
+  }
+  statements_.emplace(sql, statement);
+  return statement;
+}
+
+int64_t Connection::dataVersion() {
+  sqlite3_stmt* statement = prepared("PRAGMA data_version");
+  if (statement == nullptr) return -1;
+  const int64_t version = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+  sqlite3_reset(statement);
+  return version;
+}
+
+int32_t Connection::begin(int timeoutMs) {
+  if (inTransaction_) return kStoreOk;
+  const int previous = busyTimeoutMs_;
+  busyTimeoutMs_ = timeoutMs;
+  int32_t code = execBlocking("BEGIN IMMEDIATE");
+  busyTimeoutMs_ = previous;
+  if (code == kStoreOk) {
+    inTransaction_ = true;
+  } else if (code != kFileLocked) {
+    code = kCannotLogTransaction;  // the journal cannot be started
+  }
+  return lastCode_ = code;
+}
+
+int32_t Connection::commit() {
+  if (!inTransaction_) return kStoreOk;
+  const int32_t code = execBlocking("COMMIT");
+  if (code == kStoreOk) {
+    inTransaction_ = false;
+    dataSet_->noteChange();
+  } else if (code != kFileLocked) {
+    rollback();  // an I/O failure: nothing of the transaction stays
+    return lastCode_ = kDriverError;
+  }
+  return code;
+}
+
+int32_t Connection::rollback() {
+  if (!inTransaction_) return kStoreOk;
+  inTransaction_ = false;
+  noteWrite();
+  return exec("ROLLBACK");
+}
+
+int32_t Connection::stream(int timeoutMs) {
+  streamTimeoutMs_ = timeoutMs;
+  const int32_t code = begin(timeoutMs);
+  streaming_ = code == kStoreOk;
+  return code;
+}
+
+int32_t Connection::flush() {
+  if (!streaming_) return kStoreOk;
+  if (const int32_t code = commit(); code != kStoreOk) return code;
+  const int32_t code = begin(streamTimeoutMs_);
+  streaming_ = code == kStoreOk;
+  return code;
+}
+
+int32_t Connection::endStream() {
+  streaming_ = false;
+  return commit();
+}
+
+int32_t Connection::beginMaintenance() {
+  if (!lockByte(lockFd_, kDataSetLockByte, LockKind::Write)) return kAccessDenied;
+  maintenance_ = true;
+  return kStoreOk;
+}
+
+void Connection::endMaintenance() {
+  if (maintenance_) lockByte(lockFd_, kDataSetLockByte, LockKind::Read);
+  maintenance_ = false;
+}
+
+int32_t Connection::createTable(const TableInfo& table) {
+  const store::TableSchema& schema = store::schemaOf(table);
+  const bool own = !inTransaction_;
+  if (own && begin(busyTimeoutMs_) != kStoreOk) return lastCode_;
+  int32_t code = exec(fmt::format("DROP TABLE IF EXISTS main.{}", schema.name()).c_str());
+  for (const std::string& statement : schema.createStatements("main"))
+    if (code == kStoreOk) code = exec(statement.c_str());
+  noteWrite();
+  if (!own) return code;
+  if (code != kStoreOk) {
+    rollback();
+    return code;
+  }
+  return commit();
+}
+
+namespace {
+
+int32_t layoutIn(Connection& connection, const store::TableSchema& schema, const std::string& database) {
+  sqlite3_stmt* statement = nullptr;
+  const std::string sql = fmt::format("PRAGMA {}.table_info({})", database, schema.name());
+  if (sqlite3_prepare_v2(connection.db(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+    return connection.mapError(sqlite3_errcode(connection.db()));
+  std::vector<std::string> columns;
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+    columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+  sqlite3_finalize(statement);
+  if (rc != SQLITE_DONE) return connection.mapError(rc);
+  if (columns.empty()) return kFileNotFound;
+  return columns == schema.columns() ? kStoreOk : kInvalidDeclaration;
+}
+
+// Attaches a single-table file as "copy" for as long as it lives.
+class Attached {
+ public:
+  Attached(Connection& connection, const std::string& path) : connection_(connection) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(connection.db(), "ATTACH DATABASE ? AS copy", -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+    code_ = connection.mapError(sqlite3_step(statement));
+    sqlite3_finalize(statement);
+  }
+  ~Attached() {
+    if (code_ == kStoreOk) sqlite3_exec(connection_.db(), "DETACH DATABASE copy", nullptr, nullptr, nullptr);
+  }
+  int32_t code() const { return code_; }
+
+ private:
+  Connection& connection_;
+  int32_t code_;
+};
+
+}  // namespace
+
+int32_t Connection::checkLayout(const TableInfo& table) { return layoutIn(*this, store::schemaOf(table), "main"); }
+
+int32_t Connection::exportTable(const TableInfo& table, const std::string& path) {
+  if (inTransaction_) return kAccessDenied;
+  const store::TableSchema& schema = store::schemaOf(table);
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  const Attached copy(*this, path);
+  if (copy.code() != kStoreOk) return copy.code();
+  if (exec("PRAGMA copy.journal_mode = DELETE") != kStoreOk) return lastCode_;
+  // One transaction: the copy is one consistent state of the table.
+  if (exec("BEGIN") != kStoreOk) return lastCode_;
+  int32_t code = kStoreOk;
+  for (const std::string& statement : schema.createStatements("copy"))
+    if (code == kStoreOk) code = exec(statement.c_str());
+  if (code == kStoreOk)
+    code = exec(fmt::format("INSERT INTO copy.{0} SELECT * FROM main.{0} ORDER BY _ptr", schema.name()).c_str());
+  if (code != kStoreOk) {
+    exec("ROLLBACK");
+    return code;
+  }
+  return execBlocking("COMMIT");
+}
+
+int32_t Connection::importTable(const TableInfo& table, const std::string& path) {
+  if (inTransaction_) return kAccessDenied;
+  if (!std::filesystem::exists(path)) return kFileNotFound;
+  const store::TableSchema& schema = store::schemaOf(table);
+  const Attached copy(*this, path);
+  if (copy.code() != kStoreOk) return copy.code();
+  if (const int32_t code = layoutIn(*this, schema, "copy"); code != kStoreOk)
+    return code == kFileNotFound ? kInvalidDeclaration : code;
+  if (const int32_t code = begin(busyTimeoutMs_); code != kStoreOk) return code;
+  int32_t code = exec(fmt::format("DELETE FROM main.{}", schema.name()).c_str());
+  if (code == kStoreOk) code = exec(fmt::format("INSERT INTO main.{0} SELECT * FROM copy.{0}", schema.name()).c_str());
+  noteWrite();
+  if (code != kStoreOk) {
+    rollback();
+    return code;
+  }
+  return commit();
+}
+
+int32_t Connection::checkTable(const TableInfo& table) {
+  sqlite3_stmt* statement = nullptr;
+  const std::string sql = fmt::format("PRAGMA main.integrity_check({})", store::schemaOf(table).name());
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return mapError(sqlite3_errcode(db_));
+  bool sound = true, onlyIndexes = true;
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    const std::string_view line(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    if (line == "ok") continue;
+    sound = false;
+    if (line.find("index") == std::string_view::npos) onlyIndexes = false;
+  }
+  sqlite3_finalize(statement);
+  if (rc != SQLITE_DONE) return mapError(rc);
+  return sound ? kStoreOk : onlyIndexes ? kKeysNeedRebuild : kDriverError;
+}
+
+int32_t Connection::reindexTable(const TableInfo& table) {
+  noteWrite();
+  return exec(fmt::format("REINDEX main.{}", store::schemaOf(table).name()).c_str());
+}
+
+}  // namespace corvane

@@ -1,0 +1,69 @@
+// A fresh data set in a temporary folder with the two test tables created, and
+// helpers to fill records of tsa.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "runtime/store/store.h"
+#include "runtime/store/tests/test_tables.h"
+
+namespace corvane::store_test {
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string folder = (std::filesystem::temp_directory_path() / "corvane-store-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    folder_ = folder;
+    registry_ = folder_ + "/corvanezfr";
+    ASSERT_EQ(DataSet::open(registry_, true, dataSet_), kStoreOk);
+    ASSERT_EQ(dataSet_->connect(connection_), kStoreOk);
+    ASSERT_EQ(connection_->createTable(test_tables::tsa), kStoreOk);
+    ASSERT_EQ(connection_->createTable(test_tables::tsb), kStoreOk);
+    table_ = std::make_unique<Table>(*connection_, test_tables::tsa);
+    ASSERT_EQ(table_->open(OpenMode::Shared), kStoreOk);
+  }
+  void TearDown() override {
+    table_.reset();
+    connection_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  // A tsa record with the given key values.
+  static tsa::Record record(std::string_view code, std::string_view name = "", int32_t qty = 0, int16_t rank = 0) {
+    tsa::Record record{};
+    record.Code = code;
+    record.Name = name;
+    record.Qty = qty;
+    record.Rank = rank;
+    return record;
+  }
+  int32_t add(Table& table, tsa::Record record) { return table.add(RecordRef(test_tables::tsa, &record)); }
+  int32_t add(tsa::Record record) { return add(*table_, record); }
+
+  // The codes that steps in one direction give from where the table stands.
+  std::string walk(Table& table, bool forward, int limit = 100) {
+    std::string codes;
+    tsa::Record buffer{};
+    const RecordRef ref(test_tables::tsa, &buffer);
+    for (int i = 0; i < limit; ++i) {
+      if ((forward ? table.next(ref) : table.previous(ref)) != kStoreOk) break;
+      codes += std::string(buffer.Code.clipped()) + " ";
+    }
+    return codes;
+  }
+  std::string walk(bool forward = true) { return walk(*table_, forward); }
+
+  std::string folder_;
+  std::string registry_;
+  std::shared_ptr<DataSet> dataSet_;
+  std::unique_ptr<Connection> connection_;
+  std::unique_ptr<Table> table_;
+};
+
+}  // namespace corvane::store_test

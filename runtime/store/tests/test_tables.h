@@ -1,0 +1,56 @@
+// Two small tables for the tests of the table declarations and the store: tsa
+// with every kind of field, a memo and keys of every kind, and tsb with a
+// numbered key.
+#pragma once
+
+#include "runtime/store/table.h"
+
+namespace corvane::test_tables {
+
+// A group field: a period of two day numbers.
+#pragma pack(push, 1)
+struct Period {
+  static constexpr bool kGroup = true;
+  int32_t From;
+  int32_t To;
+};
+#pragma pack(pop)
+
+}  // namespace corvane::test_tables
+
+#define tsa_FIELDS(F)                               \
+  F(RecNo, LONG, 0)                                 \
+  F(WriteDope, BYTES<12>, 0)                        \
+  F(WriteSite, BYTE, 0)                             \
+  F(Code, STRING<12>, 54)                           \
+  F(Name, STRING<32>, 54)                           \
+  F(Qty, LONG, 46)                                  \
+  F(Rank, SHORT, 46)                                \
+  F(Price, REAL, 49)                                \
+  F(Amount, BYTES<12>, 150)                         \
+  F(Flags, Id<BYTE[4]>, 51)                         \
+  F(Valid, ::corvane::test_tables::Period, 0)
+#define tsa_MEMOS(M) M(Notes, 1024)
+#define tsa_KEYS(K)                                       \
+  K(RecNoKey, "RecNo", 3, kKeyOptional)                   \
+  K(CodeKey, "Code", 3, kKeyCaseBlind)                    \
+  K(NameKey, "Name, Qty", 2, kKeyCaseBlind | kKeyOptional) \
+  K(QtyKey, "Qty, Rank", 2, kKeyExact)                    \
+  K(AmountKey, "Amount", 1, kKeyOptional)
+CORVANE_TABLE(tsa)
+
+#define tsb_FIELDS(F)           \
+  F(RecNo, LONG, 0)             \
+  F(Parent, LONG, 46)           \
+  F(Sequence, LONG, 46)         \
+  F(Label, STRING<8>, 54)
+#define tsb_MEMOS(M)
+#define tsb_KEYS(K)                                \
+  K(RecNoKey, "RecNo", 3, kKeyOptional)            \
+  K(ParentKey, "Parent, Sequence", 7, kKeyExact)
+CORVANE_TABLE(tsb)
+
+namespace corvane::test_tables {
+inline constexpr TableInfo tsa{"tsa", 901, "ix", "Test A", ::corvane::tsa::layout, {}};
+inline constexpr TableInfo tsb{"tsb", 902, "ix", "Test B", ::corvane::tsb::layout, {}};
+}  // namespace corvane::test_tables
