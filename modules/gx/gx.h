@@ -18,6 +18,7 @@
 #include "modules/gx/data_services/context_files.h"
 #include "modules/gx/data_services/registry.h"
 #include "modules/gx/data_services/stacks.h"
+#include "modules/gx/display_file.h"
 #include "modules/gx/errors.h"
 #include "modules/gx/messages.h"
 #include "modules/gx/monitor.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "modules/gx/data/paths.h"
+#include "modules/gx/display_file.h"
 #include "modules/gx/errors.h"
 #include "modules/gx/gx.h"
 #include "modules/tr/tr.h"
@@ -118,6 +119,11 @@ void GXMONITORLOGOFF() {
     }
   }
   ZTCSRELEASE(1, true);
+}
+
+void GXMONITORLOGSHOW(std::string_view fileName) {
+  std::string name = clip(fileName).empty() ? settingFile() : std::string(clip(fileName));
+  GXDISPLAYFILE(name);
 }
 
 int32_t GXMONITORLOGEMPTY(std::string_view fileName) {

@@ -19,6 +19,9 @@ void GXMONITORLOGON(std::string_view fileName = {});
 void GXMONITORLOGOFF();
 // Deletes the log file; refused with -13 while logging is on. 0 or the code.
 int32_t GXMONITORLOGEMPTY(std::string_view fileName = {});
+// Shows the log file (FileName, or gxMonitorLogFile when blank) in the file
+// display window, without a title.
+void GXMONITORLOGSHOW(std::string_view fileName = {});
 // The levels of logging now on; 0 when off.
 int32_t gxMonitorLogDepth();
 

@@ -166,6 +166,44 @@ TEST(WindowHandler, AWindowThatDoesNotOpenStillFinishes) {
   leaveThread();
 }
 
+// The size check of every refresh: a window that may not be resized springs
+// back; one that may is laid out again and its RESIZE handler runs.
+TEST(WindowHandler, TheSizeCheckSpringsBackOrLaysOut) {
+  class Sized : public ZSWINDOWHANDLERCLASSTYPE {
+   public:
+    Sized() : window_("Sized") { WINDOW = &window_; }
+    int resized = 0;
+
+   protected:
+    int32_t RESIZE() override {
+      ++resized;
+      return 0;
+    }
+
+   private:
+    Window window_;
+  };
+  struct Case {
+    uint8_t resizing;
+    uint8_t autoLayout;
+    int32_t width;  // after a drag to 150
+    int resized;
+  };
+  const Case cases[] = {{0, 0, 100, 0}, {1, 0, 150, 1}, {2, 0, 100, 0}, {2, 1, 150, 1}, {3, 0, 150, 1}};
+  for (const Case& c : cases) {
+    Sized sized;
+    sized.WINDOWRESIZING = c.resizing;
+    gx_glob.gxAutoReSizeLayout = c.autoLayout;
+    sized.WINDOWWIDTH = 100;
+    sized.WINDOW->width = 150;
+    EXPECT_EQ(sized.REFRESH(), 0);
+    EXPECT_EQ(sized.WINDOW->width, c.width) << int(c.resizing) << int(c.autoLayout);
+    EXPECT_EQ(sized.WINDOWWIDTH, c.width);
+    EXPECT_EQ(sized.resized, c.resized);
+  }
+  gx_glob.gxAutoReSizeLayout = 0;
+}
+
 TEST(BrowseSettings, ARefreshDelayOfZeroBecomesOneAtTheNextChange) {
   for (const auto& [written, kept] : {std::pair{0, 1}, {-5, -5}, {25, 25}}) {
     zs_glob.zsRefreshDelay = written;
