@@ -39,6 +39,12 @@ TEST_F(ThreadViewer, ListsTheRunningThreadsAndCloses) {
   EXPECT_FALSE(driver.control(shown->id, "?Goto")->disabled);
   EXPECT_EQ(shown->timer, 200);  // ztRefreshInterval seconds
   EXPECT_EQ(ztTopWindowTitle(viewer), "Threads");
+  // Each timer event rebuilds the list.
+  const int32_t gamma = start(worker("Gamma"));
+  while (ZTTHREADNAME(gamma) != "Gamma") ZTTHREADYIELD(1, false);
+  ASSERT_TRUE(driver.send(shown->id, Event(event::kTimer, shown->id)));
+  EXPECT_EQ(column(*driver.control(shown->id, "?ThreadQ"), 2), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+  ZTSIGNAL(gamma);
   ASSERT_TRUE(driver.press(shown->id, "?Close"));
   EXPECT_TRUE(driver.waitClosed(shown->id));
   ZTSIGNAL(alpha);
