@@ -73,6 +73,17 @@ TEST_F(Shutdown, ClosesEveryWindowOfEveryThreadTopFirstEvenWhenOneIgnoresItsRequ
   EXPECT_EQ(zx_glob.ZXSHUTTINGDOWN, 0);  // without asking, the session goes on
 }
 
+TEST_F(Shutdown, AWaitingCloseReturnsOnceTheThreadHasGone) {
+  const int32_t thread = start(stacked("Only", false));
+  while (!waitsInAWindow(thread)) ZTTHREADYIELD(1, false);
+  int32_t lastAsked = 0;
+  EXPECT_TRUE(ZTTHREADCLOSE(thread, false, false, &lastAsked));
+  EXPECT_EQ(zt_detail::registry().parent[thread - 1], 0);
+  EXPECT_NE(lastAsked, 0);
+  EXPECT_EQ(closes_, (std::vector<std::string>{"Only inner", "Only outer"}));
+  EXPECT_FALSE(ZTTHREADCLOSE(thread, false, true));  // gone: nothing to ask
+}
+
 // A thread that never closes cannot hold the close-all beyond its limit.
 TEST_F(Shutdown, EndsAtItsLimitWhenAThreadNeverCloses) {
   const int32_t stubborn = start([] {
