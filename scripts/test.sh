@@ -16,6 +16,7 @@ ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
 tsan_tests=(
   runtime/threads:test_rt_threads
   runtime/ui:test_rt_ui
+  runtime/web:test_rt_web
   modules/zd:test_mod_zd
   modules/zt:test_mod_zt
   modules/zs:test_mod_zs

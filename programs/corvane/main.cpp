@@ -1,8 +1,6 @@
 // The main program: one station. Keeps its command line for the subsystems that
 // read the start-up switches, brings the system up and takes it down again.
 #include <algorithm>
-#include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,8 +20,7 @@
 #include "runtime/core/station_folder.h"
 #include "runtime/store/store.h"
 #include "runtime/threads/threads.h"
-#include "runtime/web/screen.h"
-#include "runtime/web/server.h"
+#include "runtime/web/station_screen.h"
 
 namespace {
 
@@ -49,41 +46,6 @@ Start-up switches, read by the subsystems they concern:
 )";
 
 constexpr std::string_view kStationFolderOption = "--station-folder=";
-constexpr std::string_view kListenOption = "--listen=";
-constexpr std::string_view kWebRootOption = "--web-root=";
-constexpr uint16_t kDefaultPort = 8420;
-
-// The installed client lies in web/ beside the program; a program run from the
-// build tree falls back to the source tree's.
-fs::path defaultWebRoot() {
-  std::error_code error;
-  const fs::path beside = fs::read_symlink("/proc/self/exe", error).parent_path() / "web";
-  if (!error && fs::exists(beside / "index.html")) return beside;
-  return CORVANE_SOURCE_WEB;
-}
-
-// "HOST:PORT" into the server's options; false when it is not that.
-bool parseListen(std::string_view text, web::ServerOptions& options) {
-  const std::size_t colon = text.rfind(':');
-  if (colon == std::string_view::npos || colon == 0) return false;
-  const std::string_view port = text.substr(colon + 1);
-  unsigned value = 0;
-  const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-  if (error != std::errc() || end != port.data() + port.size() || value > 65535) return false;
-  options.host = std::string(text.substr(0, colon));
-  options.port = static_cast<uint16_t>(value);
-  return true;
-}
-
-// Blocks until the station is asked to stop.
-void waitForStop() {
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  int received = 0;
-  sigwait(&stopSignals, &received);
-}
 
 // The ids of the modules in the order in which they finished starting.
 std::vector<std::string_view> finishOrder() {
@@ -99,17 +61,13 @@ std::vector<std::string_view> finishOrder() {
 }
 
 // Serves the screen until the station is asked to stop; false when it cannot.
-bool serveScreen(const fs::path& stationFolder, web::ServerOptions options) {
+bool serveScreen(const fs::path& stationFolder, const web::ServerOptions& options) {
   try {
-    options.token = web::loadOrCreateToken(stationFolder);
-    web::Screen screen{""};
-    web::StationServer server{options, screen};
-    screen.bind(server);
-    server.start();
-    fmt::print("Screen: open {}\n", server.address());
+    web::StationScreen screen{stationFolder, options};
+    screen.start();
+    fmt::print("Screen: open {}\n", screen.address());
     std::fflush(stdout);
-    waitForStop();
-    server.stop();
+    web::waitForStop();
     return true;
   } catch (const std::exception& fault) {
     fmt::print(stderr, "corvane: cannot serve the screen on {}:{}: {}\n", options.host, options.port, fault.what());
@@ -122,15 +80,11 @@ bool serveScreen(const fs::path& stationFolder, web::ServerOptions options) {
 int main(int argc, char** argv) {
   // Stop signals are taken by waitForStop() alone, on this thread; every thread
   // started from here inherits the block.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  web::blockStopSignals();
 
   std::vector<std::string> switches;
   fs::path stationFolder = defaultStationFolder();
-  web::ServerOptions screenOptions{"127.0.0.1", kDefaultPort, defaultWebRoot(), {}};
+  web::ServerOptions screenOptions{"127.0.0.1", web::kDefaultPort, web::defaultWebRoot(CORVANE_SOURCE_WEB), {}};
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -141,16 +95,10 @@ int main(int argc, char** argv) {
       stationFolder = fs::path(arg.substr(kStationFolderOption.size()));
       continue;
     }
-    if (arg.starts_with(kListenOption)) {
-      if (!parseListen(arg.substr(kListenOption.size()), screenOptions)) {
-        fmt::print(stderr, "corvane: --listen wants HOST:PORT, not {}\n", arg.substr(kListenOption.size()));
-        return EXIT_FAILURE;
-      }
-      continue;
-    }
-    if (arg.starts_with(kWebRootOption)) {
-      screenOptions.webRoot = fs::path(arg.substr(kWebRootOption.size()));
-      continue;
+    if (const web::ScreenOption taken = web::takeScreenOption(arg, screenOptions); taken != web::ScreenOption::NotOurs) {
+      if (taken == web::ScreenOption::Taken) continue;
+      fmt::print(stderr, "corvane: --listen wants HOST:PORT, not {}\n", arg);
+      return EXIT_FAILURE;
     }
     switches.emplace_back(arg);
   }

@@ -39,6 +39,8 @@ int messageBox(std::string_view text, std::string_view caption, const std::vecto
   for (std::size_t i = 0; i < buttons.size(); ++i)
     numbers.push_back(dialog.add(ControlKind::Button, fmt::format("?Button{}", i + 1), buttons[i]));
   dialog.buttons = buttons;
+  // The default button has the focus, so that Enter on the screen gives the default answer.
+  if (defaultButton >= 1 && defaultButton <= static_cast<int>(numbers.size())) dialog.select(numbers[defaultButton - 1]);
   return runDialog(dialog, defaultButton, limitTicks, [&](int control) {
     for (std::size_t i = 0; i < numbers.size(); ++i)
       if (numbers[i] == control) return static_cast<int>(i + 1);

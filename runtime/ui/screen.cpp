@@ -13,6 +13,7 @@ namespace corvane {
 namespace {
 
 constexpr std::size_t kJournalSize = 1024;
+constexpr std::size_t kMaxActions = 64;
 
 struct Screen {
   std::mutex mutex;
@@ -20,6 +21,8 @@ struct Screen {
   uint64_t version = 0;
   std::map<int32_t, WindowState> windows;  // by id, which grows with each open
   std::deque<ScreenChange> journal;
+  uint64_t dropped = 0;  // the version of the newest change no longer in the journal
+  std::deque<DesktopAction> actions;
   std::map<int, ThreadProgress> progress;
   std::atomic<bool> attached{false};
   std::atomic<uint64_t> serial{0};
@@ -33,7 +36,10 @@ Screen& screen() {
 void record(Screen& s, ScreenChange::Kind kind, const WindowState& state) {
   ++s.version;
   s.journal.push_back({s.version, kind, state});
-  if (s.journal.size() > kJournalSize) s.journal.pop_front();
+  if (s.journal.size() > kJournalSize) {
+    s.dropped = s.journal.front().version;
+    s.journal.pop_front();
+  }
 }
 
 }  // namespace
@@ -117,6 +123,37 @@ std::vector<ScreenChange> screenChangesSince(uint64_t version) {
   for (const ScreenChange& change : s.journal)
     if (change.version > version) changes.push_back(change);
   return changes;
+}
+
+std::optional<std::vector<ScreenChange>> screenChangesAfter(uint64_t version) {
+  Screen& s = screen();
+  std::lock_guard lock(s.mutex);
+  if (version < s.dropped) return std::nullopt;
+  std::vector<ScreenChange> changes;
+  for (const ScreenChange& change : s.journal)
+    if (change.version > version) changes.push_back(change);
+  return changes;
+}
+
+bool requestDesktopAction(DesktopAction action) {
+  Screen& s = screen();
+  if (!s.attached) return false;
+  {
+    std::lock_guard lock(s.mutex);
+    s.actions.push_back(std::move(action));
+    if (s.actions.size() > kMaxActions) s.actions.pop_front();  // nobody takes them: keep the newest
+    ++s.version;
+  }
+  s.changed.notify_all();
+  return true;
+}
+
+std::vector<DesktopAction> takeDesktopActions() {
+  Screen& s = screen();
+  std::lock_guard lock(s.mutex);
+  std::vector<DesktopAction> taken(std::make_move_iterator(s.actions.begin()), std::make_move_iterator(s.actions.end()));
+  s.actions.clear();
+  return taken;
 }
 
 bool waitScreenChange(uint64_t version, std::chrono::milliseconds limit) {

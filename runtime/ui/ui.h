@@ -101,7 +101,8 @@ struct ControlState {
   std::string text;        // caption, or the entry's screen text
   std::string value;       // the bound variable's value
   bool hidden = false, disabled = false, readOnly = false;
-  int selected = 0, choice = 0, firstRow = 0, visibleRows = 0;
+  int selected = 0, choice = 0, firstRow = 0, visibleRows = 0;  // selected: 1 for a check that is on
+  int rowCount = 0;                             // rows the list's queue holds
   std::vector<std::string> headings;            // list columns
   std::vector<ListColumn> columns;
   std::vector<std::vector<std::string>> rows;   // the list rows shown, as displayed
@@ -109,6 +110,7 @@ struct ControlState {
   std::string tooltip;
   int32_t fillColour = -1;
   int64_t progress = 0;
+  std::vector<int32_t> alertKeys;
   bool operator==(const ControlState&) const = default;
 };
 
@@ -122,6 +124,7 @@ struct WindowState {
   bool hidden = false, iconised = false, maximised = false, modal = false;
   bool waiting = false;    // its thread waits for the next event in its loop
   int32_t timer = 0;
+  int focus = 0;           // the control the procedure selected, 0 none
   std::vector<ControlState> controls;
   std::vector<std::string> buttons;   // a message box's buttons, a pop-up's items
   bool operator==(const WindowState&) const = default;
@@ -244,6 +247,9 @@ std::optional<WindowState> screenWindow(int32_t id);
 uint64_t screenVersion();
 // The changes after Version (at most the last 1024).
 std::vector<ScreenChange> screenChangesSince(uint64_t version);
+// The changes after Version, or nothing when the journal no longer reaches back
+// that far (a follower then starts again from screenWindows()).
+std::optional<std::vector<ScreenChange>> screenChangesAfter(uint64_t version);
 // Waits until the screen's version passes Version; false at the limit.
 bool waitScreenChange(uint64_t version, std::chrono::milliseconds limit);
 // What a thread's loops have done with the events the driver posted.
@@ -256,6 +262,19 @@ ThreadProgress threadProgress(int thread);
 // Numbers events posted from outside, so that the driver can tell when a thread
 // has taken them.
 uint64_t nextEventSerial();
+
+// ---- Desktop actions: done by the browser that shows the screen
+struct DesktopAction {
+  enum class Kind { OpenAddress, Mail, Dial, Download };
+  Kind kind = Kind::OpenAddress;
+  std::string target;    // the web address, e-mail address, number, or the file to download
+  std::string subject;   // an e-mail's subject; a download's file name as offered
+  std::string body;      // an e-mail's text
+};
+// Hands the action to the attached screen; false when no screen is attached.
+bool requestDesktopAction(DesktopAction action);
+// The actions requested since the last call, oldest first (the screen's side).
+std::vector<DesktopAction> takeDesktopActions();
 
 // ---- Dialogs that block the calling thread until answered
 // Button numbers of a message box are their positions (1-based); the answer is

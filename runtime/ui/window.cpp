@@ -65,6 +65,7 @@ ControlState controlState(const Control& control) {
   state.parent = control.parent;
   state.text = control.text;
   if (control.use) state.value = *control.use;
+  if (control.kind == ControlKind::Radio) state.value = control.value;  // what choosing it puts in its option
   // An entry shows its variable through its picture: what the procedure put
   // there last, or what the user typed, which went into the variable at once.
   if (takesText(control.kind) && control.use) state.text = shownText(*control.use, control.picture);
@@ -72,13 +73,16 @@ ControlState controlState(const Control& control) {
   state.disabled = control.disabled;
   state.readOnly = control.readOnly;
   state.selected = control.selected;
+  if (control.kind == ControlKind::Check && control.use) state.selected = *control.use == control.trueValue ? 1 : 0;
   state.choice = control.choice;
   state.tooltip = control.tooltip;
   state.fillColour = control.fillColour;
   state.progress = control.progress;
+  state.alertKeys = control.alertKeys;
   if (!control.from) return state;
   state.firstRow = control.firstRow;
   state.visibleRows = control.visibleRows;
+  state.rowCount = static_cast<int>(control.from->rows.size());
   const std::optional<ListFormat> format = parseListFormat(control.format);
   if (format) {
     state.columns = format->columns;
@@ -105,6 +109,29 @@ ControlState controlState(const Control& control) {
     state.levels.push_back(level);
   }
   return state;
+}
+
+// The first row that shows a full view of a list's loaded rows.
+int lastFirstRow(const Control& list) {
+  return std::max(1, static_cast<int>(list.from->rows.size()) - std::max(list.visibleRows, 1) + 1);
+}
+
+// Moves a list's view over its loaded rows for a scroll event; other events
+// leave it.
+void scrollList(Control& list, int32_t code, int64_t value) {
+  const int page = std::max(list.visibleRows, 1);
+  int first = list.firstRow;
+  switch (code) {
+    case event::kScrollUp: first -= 1; break;
+    case event::kScrollDown: first += 1; break;
+    case event::kPageUp: first -= page; break;
+    case event::kPageDown: first += page; break;
+    case event::kScrollTop: first = 1; break;
+    case event::kScrollBottom: first = lastFirstRow(list); break;
+    case event::kScrollDrag: first = static_cast<int>(std::clamp<int64_t>(value, 1, lastFirstRow(list))); break;
+    default: return;
+  }
+  list.firstRow = std::clamp(first, 1, lastFirstRow(list));
 }
 
 }  // namespace
@@ -250,15 +277,26 @@ void Window::intake(Event& event) {
   } else if (event.code == event::kSized && event.serial != 0 && target.from) {
     target.visibleRows = static_cast<int>(event.value);  // the rows the screen has room for
   } else if (event.code == event::kNewSelection && event.serial != 0) {
-    if (target.kind == ControlKind::Sheet)
+    if (target.kind == ControlKind::Sheet) {
       target.choice = static_cast<int>(event.value);
-    else
+    } else {
       target.selected = static_cast<int>(event.value);
+      // The view follows the selection, so that the chosen row shows.
+      if (target.from && target.selected > 0) {
+        const int page = std::max(target.visibleRows, 1);
+        if (target.selected < target.firstRow) target.firstRow = target.selected;
+        if (target.selected >= target.firstRow + page) target.firstRow = target.selected - page + 1;
+      }
+    }
   }
 }
 
+// A list over a queue scrolls over the queue's rows by itself; a procedure that
+// loads its rows page by page cycles the scroll events and moves them itself.
 void Window::defaultAction(const Event& event) {
   if (event.code == event::kCloseWindow || event.code == event::kCloseDown) closing_ = true;
+  if (event.control >= 1 && event.control <= controlCount() && controls_[event.control - 1].from)
+    scrollList(controls_[event.control - 1], event.code, event.value);
 }
 
 bool Window::accept() {
@@ -333,6 +371,7 @@ WindowState Window::state() const {
   state.maximised = maximised;
   state.modal = owner_ != 0;
   state.timer = timer_;
+  state.focus = focus_;
   state.buttons = buttons;
   for (const Control& control : controls_) state.controls.push_back(controlState(control));
   return state;

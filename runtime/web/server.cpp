@@ -5,11 +5,15 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
@@ -28,6 +32,30 @@ constexpr std::string_view kTokenFile = "station.token";
 constexpr std::string_view kTokenCookie = "corvane_token";
 constexpr std::size_t kTokenBytes = 32;
 constexpr std::size_t kMaxMessageBytes = 1 << 20;  // a screen message is far smaller
+constexpr std::string_view kDownloadPath = "/download/";
+constexpr std::size_t kMaxDownloads = 64;         // the oldest offers lapse beyond this
+
+std::string randomHex(std::size_t bytes) {
+  std::vector<unsigned char> random(bytes);
+  if (getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size()))
+    throw std::runtime_error("no random bytes");
+  std::string hex;
+  for (unsigned char b : random) hex += fmt::format("{:02x}", b);
+  return hex;
+}
+
+// A file name for Content-Disposition: the plain form keeps safe characters
+// only, the encoded form carries the whole name.
+std::string dispositionFor(std::string_view name) {
+  std::string plain, encoded;
+  for (unsigned char c : name) {
+    plain += (std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == ' ') ? static_cast<char>(c) : '_';
+    if (std::isalnum(c) || c == '.' || c == '-' || c == '_') encoded += static_cast<char>(c);
+    else encoded += fmt::format("%{:02X}", c);
+  }
+  if (plain.empty()) plain = encoded = "download";
+  return fmt::format("attachment; filename=\"{}\"; filename*=UTF-8''{}", plain, encoded);
+}
 
 // Boost 1.74 has a string_view of its own.
 std::string_view sv(beast::string_view text) { return {text.data(), text.size()}; }
@@ -111,11 +139,7 @@ std::string loadOrCreateToken(const std::filesystem::path& stationFolder) {
     std::getline(in, token);
     if (token.size() == 2 * kTokenBytes) return token;
   }
-  std::array<unsigned char, kTokenBytes> bytes{};
-  if (getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-    throw std::runtime_error("no random bytes for the station token");
-  std::string token;
-  for (unsigned char b : bytes) token += fmt::format("{:02x}", b);
+  const std::string token = randomHex(kTokenBytes);
   const std::filesystem::path temp = file.string() + ".new";
   {
     const mode_t old = ::umask(077);  // the token is never readable by others, not even briefly
@@ -170,6 +194,30 @@ class StationServer::Impl {
     return cookie != request.end() && sameToken(cookieValue(sv(cookie->value()), kTokenCookie), options_.token);
   }
 
+  std::string offerDownload(const std::filesystem::path& file, const std::string& name) {
+    const std::string id = randomHex(16);
+    std::lock_guard lock(mutex_);
+    downloads_[id] = {file, name, ++downloadCount_};
+    if (downloads_.size() > kMaxDownloads)
+      downloads_.erase(std::min_element(downloads_.begin(), downloads_.end(), [](const auto& a, const auto& b) {
+        return a.second.order < b.second.order;
+      }));
+    return std::string(kDownloadPath) + id;
+  }
+
+  struct Download {
+    std::filesystem::path file;
+    std::string name;
+    uint64_t order = 0;
+  };
+  std::optional<Download> download(std::string_view path) const {
+    if (!path.starts_with(kDownloadPath)) return std::nullopt;
+    std::lock_guard lock(mutex_);
+    const auto found = downloads_.find(std::string(path.substr(kDownloadPath.size())));
+    if (found == downloads_.end()) return std::nullopt;
+    return found->second;
+  }
+
   void accept();
   bool attach(const std::shared_ptr<WsSession>& session);
   void detach(const WsSession* session);
@@ -181,6 +229,8 @@ class StationServer::Impl {
   std::thread thread_;
   mutable std::mutex mutex_;
   std::weak_ptr<WsSession> attached_;
+  std::map<std::string, Download> downloads_;
+  uint64_t downloadCount_ = 0;
 };
 
 class StationServer::Impl::WsSession : public std::enable_shared_from_this<WsSession> {
@@ -286,14 +336,17 @@ class StationServer::Impl::HttpSession : public std::enable_shared_from_this<Htt
     std::string path(sv(request_.target()).substr(0, sv(request_.target()).find('?')));
     if (path == "/") path = "/index.html";
     if (!safeRequestPath(path)) return respondText(http::status::not_found, "Not found.");
-    const std::filesystem::path file = server_.options_.webRoot / path.substr(1);
+    const std::optional<Impl::Download> offered = server_.download(path);
+    if (path.starts_with(kDownloadPath) && !offered) return respondText(http::status::not_found, "Not found.");
+    const std::filesystem::path file = offered ? offered->file : server_.options_.webRoot / path.substr(1);
     http::file_body::value_type body;
     beast::error_code ec;
     body.open(file.c_str(), beast::file_mode::scan, ec);
     if (ec) return respondText(http::status::not_found, "Not found.");
     auto response = std::make_shared<http::response<http::file_body>>(
         std::piecewise_construct, std::make_tuple(std::move(body)), std::make_tuple(http::status::ok, request_.version()));
-    response->set(http::field::content_type, bsv(contentType(file)));
+    response->set(http::field::content_type, bsv(offered ? "application/octet-stream" : contentType(file)));
+    if (offered) response->set(http::field::content_disposition, dispositionFor(offered->name));
     response->set(http::field::cache_control, "no-store");
     if (!queryValue(sv(request_.target()), "token").empty())
       response->set(http::field::set_cookie,
@@ -384,6 +437,9 @@ std::string StationServer::address() const {
 }
 
 void StationServer::send(nlohmann::json message) { impl_->send(std::move(message)); }
+std::string StationServer::offerDownload(const std::filesystem::path& file, const std::string& name) {
+  return impl_->offerDownload(file, name);
+}
 bool StationServer::browserAttached() const { return impl_->attached(); }
 
 }  // namespace corvane::web

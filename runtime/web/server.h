@@ -52,6 +52,9 @@ class StationServer {
   // Sends a message to the attached browser, if any; safe from any thread.
   void send(nlohmann::json message);
   bool browserAttached() const;
+  // Offers File for download as Name under a fresh address of its own (with
+  // the token, like every request); the address, from the root.
+  std::string offerDownload(const std::filesystem::path& file, const std::string& name);
 
  private:
   class Impl;

@@ -14,9 +14,8 @@ export const artifacts = process.env.CORVANE_ARTIFACTS || join(tmpdir(), 'corvan
 mkdirSync(artifacts, { recursive: true });
 
 // A station on a free port with a station folder of its own; resolves once it
-// prints the address to open.
-export async function startStation() {
-  const program = process.env.CORVANE_PROGRAM;
+// prints the address to open. The program is the real station unless named.
+export async function startStation(program = process.env.CORVANE_PROGRAM) {
   if (!program) throw new Error('CORVANE_PROGRAM names the station program');
   const folder = mkdtempSync(join(tmpdir(), 'corvane-station-'));
   const child = spawn(program, [`--station-folder=${folder}`, '--listen=127.0.0.1:0'], {

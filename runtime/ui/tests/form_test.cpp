@@ -270,5 +270,77 @@ TEST(ListFormats, ColumnsGroupsFieldsAndPictures) {
   EXPECT_FALSE(parseListFormat("10L~open").has_value());
 }
 
+// A list over a queue scrolls over its rows by itself and shows its selected
+// row; a procedure that cycles the scroll events keeps the view where it is.
+TEST(Lists, ScrollOverTheirQueueAndFollowTheSelection) {
+  HeadlessDriver driver;
+  ListQueue rows;
+  for (int row = 1; row <= 30; ++row) rows.rows.push_back({std::to_string(row)});
+  const int thread = driver.open([&] {
+    Window window("Rows");
+    const int list = window.add(ControlKind::List, "?List");
+    window.control(list).from = &rows;
+    window.control(list).visibleRows = 5;
+    window.add(ControlKind::List, "?Paged");  // pages itself: cycles its scroll events
+    window.control("?Paged").from = &rows;
+    window.control("?Paged").visibleRows = 5;
+    window.open();
+    while (window.accept())
+      if (window.field() == window.number("?Paged") && window.event().code != event::kCloseWindow) window.cycle();
+    window.close();
+  });
+  const std::optional<WindowState> window = driver.waitWindow("Rows");
+  ASSERT_TRUE(window.has_value());
+  const int32_t id = window->id;
+  struct Step {
+    int32_t code;
+    int expectedFirst;
+  };
+  for (const Step& step : std::vector<Step>{{event::kScrollDown, 2}, {event::kPageDown, 7}, {event::kScrollBottom, 26},
+                                            {event::kPageDown, 26}, {event::kScrollUp, 25}, {event::kScrollTop, 1},
+                                            {event::kScrollUp, 1}}) {
+    ASSERT_TRUE(driver.scroll(id, "?List", step.code));
+    EXPECT_EQ(driver.control(id, "?List")->firstRow, step.expectedFirst) << step.code;
+  }
+  ASSERT_TRUE(driver.send(id, [&] {
+    Event drag(event::kScrollDrag, id, driver.control(id, "?List")->number);
+    drag.value = 99;
+    return drag;
+  }()));
+  EXPECT_EQ(driver.control(id, "?List")->firstRow, 26);
+  ASSERT_TRUE(driver.pickRow(id, "?List", 3));
+  EXPECT_EQ(driver.control(id, "?List")->firstRow, 3);
+  ASSERT_TRUE(driver.pickRow(id, "?List", 20));
+  const std::optional<ControlState> list = driver.control(id, "?List");
+  EXPECT_EQ(list->firstRow, 16);
+  EXPECT_EQ(list->rowCount, 30);
+  EXPECT_EQ(list->rows.back(), std::vector<std::string>{"20"});
+
+  ASSERT_TRUE(driver.scroll(id, "?Paged", event::kPageDown));
+  EXPECT_EQ(driver.control(id, "?Paged")->firstRow, 1);
+  ASSERT_TRUE(driver.closeWindow(id));
+  joinThread(thread);
+}
+
+// A follower of the journal that fell too far behind is told to start again
+// from the whole screen rather than handed a journal with a hole in it.
+TEST(Screen, AFollowerTooFarBehindStartsAgainFromTheWholeScreen) {
+  ASSERT_GT(adoptThread(), 0);
+  Window window("Busy");
+  window.open();
+  const uint64_t start = screenVersion();
+  for (int change = 1; change <= 1100; ++change) {
+    window.title = std::to_string(change);
+    window.publish();
+  }
+  EXPECT_FALSE(screenChangesAfter(start).has_value());
+  const std::optional<std::vector<ScreenChange>> recent = screenChangesAfter(screenVersion() - 1);
+  ASSERT_TRUE(recent.has_value());
+  ASSERT_EQ(recent->size(), 1u);
+  EXPECT_EQ(recent->front().state.title, "1100");
+  window.close();
+  leaveThread();
+}
+
 }  // namespace
 }  // namespace corvane

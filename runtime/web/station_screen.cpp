@@ -1,0 +1,82 @@
+// A station program's screen and the start-up pieces station programs share.
+#include "runtime/web/station_screen.h"
+
+#include <charconv>
+#include <csignal>
+#include <system_error>
+
+namespace corvane::web {
+namespace {
+
+constexpr std::string_view kListenOption = "--listen=";
+constexpr std::string_view kWebRootOption = "--web-root=";
+
+// "HOST:PORT" into the server's options; false when it is not that.
+bool parseListen(std::string_view text, ServerOptions& options) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  const std::string_view port = text.substr(colon + 1);
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
+  if (error != std::errc() || end != port.data() + port.size() || value > 65535) return false;
+  options.host = std::string(text.substr(0, colon));
+  options.port = static_cast<uint16_t>(value);
+  return true;
+}
+
+sigset_t stopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  return signals;
+}
+
+ServerOptions withToken(const std::filesystem::path& stationFolder, ServerOptions options) {
+  options.token = loadOrCreateToken(stationFolder);
+  return options;
+}
+
+}  // namespace
+
+StationScreen::StationScreen(const std::filesystem::path& stationFolder, ServerOptions options, std::string stationName)
+    : screen_(std::move(stationName)), server_(withToken(stationFolder, std::move(options)), screen_) {
+  screen_.bind(server_);
+}
+
+StationScreen::~StationScreen() {
+  screen_.unbind();
+  server_.stop();
+}
+
+void StationScreen::start() { server_.start(); }
+
+ScreenOption takeScreenOption(std::string_view arg, ServerOptions& options) {
+  if (arg.starts_with(kListenOption))
+    return parseListen(arg.substr(kListenOption.size()), options) ? ScreenOption::Taken : ScreenOption::Bad;
+  if (arg.starts_with(kWebRootOption)) {
+    options.webRoot = std::filesystem::path(arg.substr(kWebRootOption.size()));
+    return ScreenOption::Taken;
+  }
+  return ScreenOption::NotOurs;
+}
+
+std::filesystem::path defaultWebRoot(const std::filesystem::path& fallback) {
+  std::error_code error;
+  const std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "web";
+  if (!error && std::filesystem::exists(beside / "index.html")) return beside;
+  return fallback;
+}
+
+void blockStopSignals() {
+  const sigset_t signals = stopSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+void waitForStop() {
+  const sigset_t signals = stopSignals();
+  int received = 0;
+  sigwait(&signals, &received);
+}
+
+}  // namespace corvane::web
