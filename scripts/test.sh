@@ -20,6 +20,7 @@ tsan_tests=(
   modules/zd:test_mod_zd
   modules/zt:test_mod_zt
   modules/gx:test_mod_gx
+  modules/zs:test_mod_zs
 )
 targets=()
 for entry in "${tsan_tests[@]}"; do

@@ -4,10 +4,8 @@
 namespace corvane {
 
 void ASAUDITSETCONTEXT(std::optional<std::string_view> /*context*/) {}
-
-}  // namespace corvane
-
-namespace corvane {
+void ASAUDITPUSH() {}
+void ASAUDITPOP() {}
 
 void ASAUDITLOG(std::optional<std::string_view> /*text*/, int16_t /*file*/, int32_t /*recNo*/) {}
 

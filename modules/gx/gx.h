@@ -17,18 +17,29 @@
 #include "modules/gx/data_services/context_files.h"
 #include "modules/gx/data_services/registry.h"
 #include "modules/gx/data_services/stacks.h"
+#include "modules/gx/display_file.h"
 #include "modules/gx/ui_services/child_windows.h"
 #include "modules/gx/ui_services/errors.h"
 #include "modules/gx/ui_services/messages.h"
 #include "modules/gx/ui_services/monitor.h"
 #include "modules/gx/ui_services/monitor_log.h"
+#include "modules/gx/window_layout.h"
 
 namespace corvane {
 
 // ---- The module's global block
 struct GxGlob {
+  int32_t GLOBALSAVECOUNT = 0;  // raised by every form that saves or removes
   CORVANE_SETTING_FIELDS(gx)
 };
 extern GxGlob gx_glob;
+
+// ---- The module's block per thread: the request handed to the next window
+// procedure and the response the last one left.
+struct GxThred {
+  int32_t REQUEST = 0;
+  int32_t RESPONSE = 0;
+};
+GxThred& gx_thred();
 
 }  // namespace corvane

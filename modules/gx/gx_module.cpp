@@ -2,6 +2,7 @@
 #include "modules/gx/gx.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
+#include "runtime/threads/threads.h"
 
 namespace corvane {
 
@@ -11,5 +12,7 @@ Module& gxModule() {
   static Module module{"gx"};
   return module;
 }
+
+GxThred& gx_thred() { return threadData<GxThred>(); }
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 
 #include "modules/common/glob.h"
 #include "modules/common/lifecycle.h"
+#include "modules/hl/help.h"
 
 namespace corvane {
 

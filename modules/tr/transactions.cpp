@@ -8,8 +8,9 @@ void TRABORT(int16_t /*file*/, std::string_view /*text*/, int32_t /*code*/, int3
 int32_t TREND(uint8_t /*flag1*/, uint8_t /*flag2*/) { return 0; }
 int32_t TRISTRANSACTIONSFAST(uint8_t /*anyThread*/) { return 0; }
 void TRSAFETRANSACTIONS() {}
-bool TRACTIVE() { return false; }
+bool TRACTIVE(uint8_t /*anyThread*/) { return false; }
 bool TRABORTED() { return false; }
 void TRUNABORT() {}
+std::string TRSTATION() { return "Station"; }
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace corvane {
@@ -18,11 +19,13 @@ int32_t TREND(uint8_t flag1 = 0, uint8_t flag2 = 0);
 int32_t TRISTRANSACTIONSFAST(uint8_t anyThread);
 // Leaves the fast mode on the thread that is in it.
 void TRSAFETRANSACTIONS();
-// True when the calling thread's transaction is open.
-bool TRACTIVE();
+// True when a transaction is open (AnyThread 0: the calling thread's).
+bool TRACTIVE(uint8_t anyThread = 0);
 // True when the calling thread's transaction is marked aborted.
 bool TRABORTED();
 // Clears the abort code of the calling thread's transaction.
 void TRUNABORT();
+// This station's name.
+std::string TRSTATION();
 
 }  // namespace corvane

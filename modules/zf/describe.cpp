@@ -20,4 +20,6 @@ std::string ZFPATH() {
   return folder;
 }
 
+std::string ZFMAKEPATH(std::string_view name) { return std::string(trim(name)); }
+
 }  // namespace corvane

@@ -23,5 +23,8 @@ extern ZfGlob zf_glob;
 std::string ZFDESCRIBE(std::string_view table, int32_t recNo, bool flag);
 // The system folder, in the system's path form with a closing "\".
 std::string ZFPATH();
+// A file name with a leading registry-folder marker expanded. Stand-in: the
+// name as given.
+std::string ZFMAKEPATH(std::string_view name);
 
 }  // namespace corvane

@@ -6,6 +6,7 @@
 
 #include "modules/as/as.h"
 #include "modules/gx/gx.h"
+#include "modules/zt/close.h"
 #include "modules/zt/zt_state.h"
 #include "modules/zx/zx.h"
 
@@ -223,7 +224,9 @@ void ZTCLOSEWINDOW(Window& window, std::string_view hookName, bool noWait) {
   }
   int16_t busy = 0;
   popTopEntry(thread, &busy);
-  if (!noWait && window.mdiChild && !zx_glob.ZXSHUTTINGDOWN) {
+  // While threads are being closed the closer's waiting window keeps the gate
+  // shut; waiting for it here would keep the close from ever ending.
+  if (!noWait && window.mdiChild && !zx_glob.ZXSHUTTINGDOWN && !ztClosingThreads()) {
     ZTCSWAIT(1);
     waitForMdiGate();
     ZTCSRELEASE(1);

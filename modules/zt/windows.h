@@ -62,7 +62,7 @@ int32_t ztOpenWindowTotal();
 // empty when it has none.
 std::string ztTopWindowTitle(int32_t thread);
 // Runs the window hooks for (Window, Control); the first answer a hook gave, 0
-// when none. Stand-in: no hooks yet, always 0.
+// when none.
 uint8_t ztHookDispatch(std::string_view window, std::string_view control);
 // Gives back every window reference thread number Thread still holds, so that a
 // later thread of that number starts clean.

@@ -74,6 +74,15 @@ uint8_t ZXHIDEFRAME(uint8_t mode);
 // Has every procedure window closed and waits until that is done. Stand-in:
 // closes nothing.
 void ZXCLEARDESKTOP();
+// Runs a named procedure on a thread of its own with up to two typed parameters
+// (type 0: none); a thread of the same name is brought to the front instead.
+// Stand-in: without the thread entry procedure's parameters.
+int32_t ZXRUNPROCESS(std::string_view name, int16_t type1 = 0, std::string_view value1 = {}, int16_t type2 = 0,
+                     std::string_view value2 = {});
+// Synchronises the station's clock with the server's; closes the DDE server.
+// Stand-ins: nothing to do.
+void ZXSYNCCLOCK();
+void ZXDDEOFF();
 
 // ---- Splash window
 // Until the window model arrives, the splash hands its texts to one listener

@@ -1,7 +1,8 @@
 // A station for the browser tests: serves the real screen bridge and offers a
 // launcher window whose buttons open test forms on procedure threads of their
-// own, show the system's message window and run an operation under the
-// progress monitor, and ask the browser for desktop actions. Not installed.
+// own, open the thread viewer, show the system's message window and run an
+// operation under the progress monitor, and ask the browser for desktop
+// actions. Not installed.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "modules/gx/gx.h"
 #include "modules/zt/zt.h"
+#include "modules/zx/zx.h"
 #include "runtime/threads/threads.h"
 #include "runtime/ui/ui.h"
 #include "runtime/web/station_screen.h"
@@ -142,10 +144,16 @@ void importOrders() {
   GXMESSAGE(result == kMonitorCancelled ? "Import cancelled." : "Import done.", "Import");
 }
 
-// The launcher: opens forms and asks the browser for desktop actions.
+// The launcher: opens forms, the thread viewer, the message window and the
+// progress monitor, and asks the browser for desktop actions. Its thread stands
+// as the application frame's, so that forms run on registered procedure threads.
 void launcher(fs::path tempFolder) {
+  ZTTHREADREGISTER("Test station");
+  zx_glob.ZXFRAMETHREAD = threadNumber();
+  zx_glob.ZXFRAMERUNNING = 1;
   Window window("Test station");
   window.add(ControlKind::Button, "?Form", "&Form");
+  window.add(ControlKind::Button, "?Threads", "&Threads");
   window.add(ControlKind::Button, "?Web", "&Web");
   window.add(ControlKind::Button, "?Mail", "&Mail");
   window.add(ControlKind::Button, "?Dial", "&Dial");
@@ -167,7 +175,16 @@ void launcher(fs::path tempFolder) {
     DesktopAction action;
     if (button == "?Form") {
       const int number = ++forms;
-      startThread([number] { testForm(number); });
+      ZTTHREADSTART([number] {
+        const std::string name = fmt::format("Form {}", number);
+        ZTTHREADRUNNING(name);
+        testForm(number);
+        ZTTHREADSTOP(name);
+      });
+      continue;
+    }
+    if (button == "?Threads") {
+      ZXRUNPROCESS("ztThreadViewer");
       continue;
     }
     if (button == "?Stock" || button == "?Import") {

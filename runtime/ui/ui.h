@@ -79,6 +79,7 @@ struct Control {
   int32_t fillColour = -1;
   int32_t textColour = -1;
   std::string tooltip;
+  std::string helpKeyword;   // "~closeZTTHREADVIEWER": names the control to window hooks and help
   std::vector<int32_t> alertKeys;
   int64_t progress = 0;
   int32_t x = 0, y = 0, width = 0, height = 0;

@@ -59,3 +59,7 @@ export async function startBrowser() {
   };
   return { context, close };
 }
+
+// A window's panel on the page, by its exact title.
+export const panel = (page, title) =>
+  page.locator('section.window', { has: page.locator('.title', { hasText: new RegExp(`^${title}$`) }) });

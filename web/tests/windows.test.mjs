@@ -6,10 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { artifacts, startBrowser, startStation } from './station.mjs';
-
-const panel = (page, title) =>
-  page.locator('section.window', { has: page.locator('.title', { hasText: new RegExp(`^${title}$`) }) });
+import { artifacts, panel, startBrowser, startStation } from './station.mjs';
 
 async function openForm(page, title) {
   const launcher = panel(page, 'Test station');

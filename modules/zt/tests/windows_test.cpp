@@ -2,6 +2,7 @@
 // driver.
 #include "runtime/ui/driver.h"
 #include "modules/zt/tests/zt_fixture.h"
+#include "modules/zt/zt_state.h"
 
 namespace corvane::testing {
 namespace {
@@ -97,8 +98,11 @@ TEST_F(Windows, EventsThatArriveDuringAWaitAreKeptForTheWindowsLoop) {
   });
   const std::optional<WindowState> form = driver.waitWindow("Form");
   ASSERT_TRUE(form.has_value());
+  // Serials stay with the thread number: an earlier test's thread of this
+  // number may have left one.
+  const uint64_t serialBefore = threadProgress(thread).lastSerial;
   postEvent(thread, Event(event::kAccepted, form->id, 1));
-  while (!threadProgress(thread).waiting || threadProgress(thread).lastSerial != 0) ZTTHREADYIELD(1, false);
+  while (!threadProgress(thread).waiting || threadProgress(thread).lastSerial != serialBefore) ZTTHREADYIELD(1, false);
   postEvent(thread, Event(event::kMoved, form->id));
   postEvent(thread, Event(event::kCloseWindow, form->id));
   postEvent(thread, Event(event::kSized, form->id));
@@ -173,6 +177,9 @@ TEST_F(Windows, TheOpenWindowLimitRefusesOneTooManyUntilOneCloses) {
 TEST_F(Windows, AThreadThatEndsWithItsWindowOpenFreesItsSlot) {
   std::unique_ptr<Window> left;
   int16_t firstRef = 0;
+  // The free references are handed out last freed first (64 down in a fresh
+  // process; earlier tests may have freed others last).
+  const int16_t nextFree = zt_detail::registry().emptyRefs.back();
   const int32_t thread = start([&] {
     ZTTHREADRUNNING("Careless");
     left = std::make_unique<Window>("Left open");
@@ -182,7 +189,7 @@ TEST_F(Windows, AThreadThatEndsWithItsWindowOpenFreesItsSlot) {
     left.reset();
   });
   joinThread(thread);
-  EXPECT_EQ(firstRef, 64);  // the free references are handed out from 64 down
+  EXPECT_EQ(firstRef, nextFree);
   ASSERT_FALSE(shown_.messages().empty());
   EXPECT_EQ(shown_.messages()[0].text, "Window still open on thread!");
   EXPECT_EQ(ztOpenWindowTotal(), 0);

@@ -1,0 +1,38 @@
+// Stand-in rights: the owner of a procedure is the module whose run table knows
+// it; everything is allowed.
+#include "modules/as/rights.h"
+
+#include <array>
+
+#include "modules/common/module.h"
+#include "modules/common/module_list.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::size_t kParameterSlots = 32;  // room for any procedure's parameter types
+
+}  // namespace
+
+std::string ASUSEALLOWED(std::string_view procedure, bool /*quiet*/) {
+  for (int index = 1; index <= kModuleCount; ++index) {
+    std::string name(procedure);
+    std::string kind;
+    std::array<std::string, kParameterSlots> types;
+    if (moduleAt(index).RUN(2, name, static_cast<int16_t>(types.size()), std::span<std::string>(types), &kind) ==
+        kRunDone)
+      return std::string(moduleId(index));
+  }
+  return {};
+}
+
+bool ASFIELDALLOWED(std::string_view /*fieldName*/, bool /*edit*/, bool /*quiet*/, bool /*doRegister*/) {
+  return true;
+}
+
+bool ASEVENTALLOWED(bool /*noEventLogging*/) { return true; }
+
+void ASSETSECURITY(std::string_view /*procedure*/, int16_t /*file*/, int32_t /*menu*/, int32_t /*wizard*/,
+                   int32_t /*setting*/) {}
+
+}  // namespace corvane

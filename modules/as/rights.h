@@ -1,0 +1,23 @@
+// Use rights of procedures, fields and events. Stand-in: until users and their
+// rights arrive, every user may use every procedure, see every field and send
+// every event.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// The module that owns the runnable procedure when the user may use it; blank
+// when no module knows the name (or the user may not use it).
+std::string ASUSEALLOWED(std::string_view procedure, bool quiet = false);
+// True when the user may view (Edit: change) the named field.
+bool ASFIELDALLOWED(std::string_view fieldName, bool edit = false, bool quiet = false, bool doRegister = false);
+// False when session blanking refuses the current event.
+bool ASEVENTALLOWED(bool noEventLogging = false);
+// The rights editor for a procedure.
+void ASSETSECURITY(std::string_view procedure, int16_t file = 0, int32_t menu = 0, int32_t wizard = 0,
+                   int32_t setting = 0);
+
+}  // namespace corvane
