@@ -71,7 +71,9 @@ int32_t DataSet::open(std::string_view registryPath, bool create, std::shared_pt
   const std::string lock = (folder / "corvane.tcf").string();
   // The lock file exists for as long as the data set does.
   const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return errno == EACCES ? kAccessDenied : kPathNotFound;
+  // A folder the station may not write, a read-only file system included, is
+  // access denied; only a folder that is not there is a path not found.
+  if (fd < 0) return errno == EACCES || errno == EPERM || errno == EROFS ? kAccessDenied : kPathNotFound;
   ::close(fd);
   out.reset(new DataSet(database, lock));
   if (create) {

@@ -1,0 +1,61 @@
+// A data set on a read-only file system: opening it answers access denied.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "runtime/store/store.h"
+
+namespace corvane {
+namespace {
+
+// Exit codes of the child beside the store's answer.
+constexpr int kNoNamespace = 100;
+
+bool writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path);
+  out << text;
+  return static_cast<bool>(out.flush());
+}
+
+// In a child of its own, Folder is mounted read-only over itself (in a user and
+// mount namespace, so no privilege is needed) and the data set opened there.
+int openOnReadOnlyFolder(const std::string& folder) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !writeFile("/proc/self/setgroups", "deny") ||
+        !writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1") ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      ::_exit(kNoNamespace);
+    std::shared_ptr<DataSet> dataSet;
+    ::_exit(DataSet::open(folder + "/corvanezfr", true, dataSet));
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DataSetOpen, AReadOnlyFileSystemIsAccessDenied) {
+  std::string folder = (std::filesystem::temp_directory_path() / "corvane-ro-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const int answer = openOnReadOnlyFolder(folder);
+  std::filesystem::remove_all(folder);
+  if (answer == kNoNamespace) GTEST_SKIP() << "this machine gives no user namespaces";
+  EXPECT_EQ(answer, kAccessDenied);
+}
+
+}  // namespace
+}  // namespace corvane
