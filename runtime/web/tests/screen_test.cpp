@@ -152,8 +152,11 @@ TEST(DesktopActions, OnlySafeAddressesAndNumbersReachTheBrowser) {
 class Browser {
  public:
   explicit Browser(uint16_t port, const std::string& token) : ws_(io_) {
+    const std::string own = "127.0.0.1:" + std::to_string(port);
+    ws_.set_option(websocket::stream_base::decorator(
+        [own](websocket::request_type& request) { request.set(beast::http::field::origin, "http://" + own); }));
     ws_.next_layer().connect({net::ip::make_address("127.0.0.1"), port});
-    ws_.handshake("127.0.0.1", "/ws?token=" + token);
+    ws_.handshake(own, "/ws?token=" + token);
   }
   void send(json message) {
     message["v"] = kProtocolVersion;
