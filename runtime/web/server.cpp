@@ -22,6 +22,8 @@
 #include <boost/beast.hpp>
 #include <fmt/format.h>
 
+#include "runtime/web/protocol.h"
+
 namespace corvane::web {
 namespace {
 
@@ -180,21 +182,6 @@ void logRefusal(std::string_view text) {
   }
   if (text.size() > kLoggedTextBytes) line += fmt::format("... ({} bytes)", text.size());
   fmt::print(stderr, "screen: refused {}\n", line);
-}
-
-std::string checkMessage(const nlohmann::json& message, int64_t lastSeq) {
-  if (!message.is_object()) return "message is not an object";
-  const auto version = message.find("v");
-  // Read as a 64-bit number: a version such as 2^32 + 1 must not pass for 1.
-  if (version == message.end() || !version->is_number_integer() || version->get<int64_t>() != kProtocolVersion)
-    return fmt::format("unsupported protocol version (this station speaks {})", kProtocolVersion);
-  const auto type = message.find("type");
-  if (type == message.end() || !type->is_string() || type->get_ref<const std::string&>().empty())
-    return "message has no type";
-  const auto seq = message.find("seq");
-  if (seq == message.end() || !seq->is_number_integer()) return "message has no sequence number";
-  if (seq->get<int64_t>() <= lastSeq) return "message out of order";
-  return {};
 }
 
 namespace {
@@ -425,7 +412,8 @@ class StationServer::Impl::WsSession : public std::enable_shared_from_this<WsSes
   // free for the next browser at once.
   void drop() {
     dropped_ = true;
-    logRefusal(fmt::format("a browser that took {} bytes of messages too few: dropped", queuedBytes_));
+    logRefusal(fmt::format("to wait longer for a browser that reads nothing ({} bytes waiting): dropped it",
+                           queuedBytes_));
     if (queue_.size() > 1) queue_.erase(queue_.begin() + 1, queue_.end());  // the first is being written
     queuedBytes_ = 0;
     beast::error_code ignored;

@@ -76,11 +76,6 @@ class StationServer {
 // not 64 hex digits is replaced by a new one.
 std::string loadOrCreateToken(const std::filesystem::path& stationFolder);
 
-// Checks one message from the browser: an object with "v" equal to the protocol
-// version, a string "type", and a "seq" above LastSeq. Empty when it is good,
-// else the reason it is refused.
-std::string checkMessage(const nlohmann::json& message, int64_t lastSeq);
-
 // Writes a refused request or message to the station's log. What came from the
 // browser is cut and escaped, so that no line break in it forges a log line, and
 // past a burst the refusals are counted and their number logged later.

@@ -22,6 +22,7 @@
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
 
+#include "runtime/web/protocol.h"
 #include "runtime/web/server.h"
 #include "runtime/web/station_screen.h"
 
