@@ -27,7 +27,7 @@ for entry in "${tsan_tests[@]}"; do
   [ -d "${entry%%:*}/tests" ] && targets+=("${entry##*:}")
 done
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_TSAN=ON \
-  -DCORVANE_BENCH=OFF -DCORVANE_WERROR=ON >/dev/null
+  -DCORVANE_BENCH=OFF -DCORVANE_FUZZ=OFF -DCORVANE_WERROR=ON >/dev/null
 cmake --build build-tsan --parallel "$(nproc)" --target "${targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 for entry in "${tsan_tests[@]}"; do

@@ -340,6 +340,41 @@ int openDescriptors() {
   return count;
 }
 
+// Past the cap, connections are closed as soon as they come; the screen serves
+// again once some end.
+TEST_F(Server, ConnectionsPastTheCapAreClosed) {
+  ServerOptions options{"127.0.0.1", 0, "site", kToken};
+  options.maxConnections = 4;
+  startServer(options);
+  std::vector<std::unique_ptr<tcp::socket>> idle;
+  for (int i = 0; i < 4; ++i) {
+    idle.push_back(std::make_unique<tcp::socket>(io));
+    idle.back()->connect({net::ip::make_address("127.0.0.1"), server->port()});
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(statusOf(server->port(), "/", std::chrono::seconds(5)), "");
+  idle.clear();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(statusOf(server->port(), std::string("/?token=") + kToken, std::chrono::seconds(5)), "HTTP/1.1 200 OK");
+}
+
+TEST(ServerAddress, IPv6InBracketsAndAWarningOffTheLoopback) {
+  RecordingPeer peer;
+  ::testing::internal::CaptureStderr();
+  {
+    StationServer anyAddress(ServerOptions{"0.0.0.0", 0, "site", "t"}, peer);
+    anyAddress.start();
+  }
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("unencrypted"), std::string::npos);
+  StationServer loopback6(ServerOptions{"::1", 0, "site", "t"}, peer);
+  try {
+    loopback6.start();
+  } catch (const boost::system::system_error&) {
+    GTEST_SKIP() << "no IPv6 loopback here";
+  }
+  EXPECT_TRUE(loopback6.address().starts_with("http://[::1]:")) << loopback6.address();
+}
+
 // Idle connections that run the process out of descriptors hold the screen up
 // only while they last.
 TEST_F(Server, AFloodPastTheDescriptorLimitLeavesTheScreenServing) {
