@@ -287,7 +287,7 @@ int16_t ZVKEYFILENEXTTYPE(int16_t file, int16_t previous) {
   bool keyed = false;
   bool afterPrevious = previous == 0;
   for (const TypeRow& row : kRows) {
-    if (row.keyFile != file || file == kAnyTableFile) continue;
+    if (row.keyFile != file || file == 0 || file == kAnyTableFile) continue;
     keyed = true;
     if (afterPrevious) return row.number;
     afterPrevious = row.number == previous;
