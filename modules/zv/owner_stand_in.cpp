@@ -134,7 +134,8 @@ std::string Module::MAKEPACKED(int16_t type, std::string_view symbols) {
   if (recNo || trim(symbols).empty()) return packedOf(type, recNo.value_or(0));
   if (GXERRORCODE() == 0) GXSETERRORCODE(kLookupFailed);
   GXDISPLAYERROR(zvKeyFileOfType(type), fmt::format("{}MakePacked{}: Lookup failed.\nSymbols:[{}]", zvTypeOwner(type),
-                                                    zvTypeMemberName(type), clip(symbols)));
+                                                    zvTypeMemberName(type), clip(symbols)),
+                 GXERRORCODE());
   return std::string(static_cast<std::size_t>(ZVTYPESIZE(type)), '\0');
 }
 
