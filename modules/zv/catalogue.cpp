@@ -219,8 +219,26 @@ constexpr bool rowsInNumberOrder() {
 }
 static_assert(rowsInNumberOrder());
 
-constexpr std::string_view kUnknownName = "????????";
 constexpr std::size_t kNameLength = 8;
+using PaddedName = std::array<char, kNameLength>;
+
+// A name as the look-ups compare it: its first eight characters upper-cased,
+// blank padded.
+constexpr PaddedName paddedUpper(std::string_view name) {
+  PaddedName padded{};
+  for (std::size_t i = 0; i < kNameLength; ++i) padded[i] = i < name.size() ? upperChar(name[i]) : ' ';
+  return padded;
+}
+
+// The upper-cased name table, made once at build time; the look-ups by name
+// search it, so case never matters.
+constexpr std::array<PaddedName, kLogicalTypeCount> upperNames() {
+  std::array<PaddedName, kLogicalTypeCount> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = paddedUpper(kNames[i]);
+  return names;
+}
+constexpr std::array<PaddedName, kLogicalTypeCount> kUpperNames = upperNames();
+constexpr PaddedName kUnknownName = paddedUpper("????????");
 constexpr int16_t kHighestTable = 138;
 
 const TypeRow* rowOf(int16_t type) { return zvTypeInRange(type) ? &kRows[static_cast<std::size_t>(type - 1)] : nullptr; }
@@ -335,9 +353,9 @@ std::string ZVTYPENAME(int16_t type) {
 std::string zvTypeMemberName(int16_t type) { return type == kTypeSContrac ? "SContract" : ZVTYPENAME(type); }
 
 int16_t ZVTYPENUMBER(std::string_view name) {
-  const std::string key = upper(padTo(name.substr(0, std::min(name.size(), kNameLength)), kNameLength));
-  for (std::size_t i = 0; i < kNames.size(); ++i)
-    if (key == upper(padTo(kNames[i], kNameLength))) return static_cast<int16_t>(i + 1);
+  const PaddedName key = paddedUpper(name);
+  for (std::size_t i = 0; i < kUpperNames.size(); ++i)
+    if (key == kUpperNames[i]) return static_cast<int16_t>(i + 1);
   return key == kUnknownName ? kTypeUnknown : int16_t{0};
 }
 
