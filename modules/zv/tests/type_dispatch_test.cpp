@@ -6,34 +6,15 @@
 #include <string>
 
 #include "modules/gx/gx.h"
-#include "modules/gx/tests/shown_dialogs.h"
 #include "modules/um/um.h"
 #include "modules/zv/zv.h"
-#include "modules/zx/zx.h"
-#include "runtime/core/last_error.h"
+#include "modules/zt/tests/zt_fixture.h"
 
 namespace corvane::testing {
 namespace {
 
-class TypeDispatch : public ::testing::Test {
- protected:
-  void SetUp() override {
-    frame_ = adoptThread();
-    ASSERT_NE(frame_, 0);
-    zx_glob.ZXFRAMETHREAD = frame_;
-    zx_glob.ZXFRAMERUNNING = 1;
-    gxClearShownErrors();
-    GXSETERRORCODE(0);
-    shown_.reset();
-  }
-  void TearDown() override {
-    zx_glob = ZxGlob{};
-    GXSETERRORCODE(0);
-    leaveThread();
-  }
-  int32_t frame_ = 0;
-  ShownDialogs shown_;
-};
+// The test's own thread is the running frame's, so that reports are shown.
+using TypeDispatch = FrameThread;
 
 TEST_F(TypeDispatch, TheOwnersOwnMembersAndTheBaseStandIn) {
   // Void (zv's own members): no value, every operation false.
@@ -100,6 +81,7 @@ TEST_F(TypeDispatch, TheOwnersOwnMembersAndTheBaseStandIn) {
 }
 
 TEST_F(TypeDispatch, ALookupThatFindsNothingIsReportedAgainstItsTable) {
+  GXSETERRORCODE(0);  // -11 stands unless an error code is set already
   EXPECT_EQ(ZVMAKEPACKED(kTypeSContrac, "C-100,Acme"), std::string(4, '\0'));
   ASSERT_EQ(shown_.errors().size(), 1u);
   EXPECT_EQ(shown_.errors()[0].cause, "soMakePackedSContract: Lookup failed.\nSymbols:[C-100,Acme]");
