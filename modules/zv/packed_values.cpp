@@ -57,17 +57,20 @@ std::string paddedBytes(std::string_view bytes, std::size_t n) {
 void ZVPACK(int16_t type, ValueRef value, std::span<char> packed) {
   const TypeClass c = zvTypeClass(type);
   if (c == TypeClass::None) return;
-  std::string form;
+  char number[sizeof(double)];
+  std::string numberText;  // a number packed for a text or block type
+  std::string_view form;
   if (c == TypeClass::Text || c == TypeClass::Block) {
-    form = value.text();
+    if (value.isNumber()) numberText = value.text();
+    form = value.isNumber() ? std::string_view(numberText) : value.storage();
   } else if (c == TypeClass::Real) {
     const double real = value.real();
-    form.assign(sizeof real, '\0');
-    std::memcpy(form.data(), &real, sizeof real);
+    std::memcpy(number, &real, sizeof real);
+    form = {number, sizeof real};
   } else {
     const int64_t whole = wholeNumberBits(value.real());
-    form.assign(widthOf(c), '\0');
-    std::memcpy(form.data(), &whole, form.size());  // the low-order bytes, little-endian
+    std::memcpy(number, &whole, sizeof number);  // the low-order bytes first, little-endian
+    form = {number, widthOf(c)};
   }
   const std::size_t n = std::min(form.size(), packed.size());
   std::copy_n(form.begin(), n, packed.begin());
