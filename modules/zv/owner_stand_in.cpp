@@ -101,9 +101,9 @@ uint8_t Module::EDIT(int16_t /*type*/, ValueRef /*value*/, std::string& /*text*/
 uint8_t Module::DEFORMAT(int16_t type, std::string& text, ValueRef value) {
   bool valid = false;
   if (isRecordNumber(type)) {
-    const std::optional<int32_t> recNo = recordNumberIn(text);
+    const std::optional<int32_t> recNo = trim(text).empty() ? 0 : recordNumberIn(text);
     if (recNo) value.setInteger(*recNo);
-    valid = recNo.has_value() || trim(text).empty();
+    valid = recNo.has_value();
   } else {
     valid = readPlain(type, text, value);
   }

@@ -48,6 +48,9 @@ TEST_F(TypeDispatch, TheOwnersOwnMembersAndTheBaseStandIn) {
   EXPECT_EQ(customer, 77);
   EXPECT_FALSE(zvLTypeEdit(kTypeCustomer, customer, text, "Customer", 0, 0));
   EXPECT_EQ(customer, 77);
+  typed = "  ";
+  EXPECT_TRUE(zvLTypeDeformat(kTypeCustomer, typed, customer));
+  EXPECT_EQ(customer, 0);
 
   // Plain types through the pictures.
   int32_t date = 75307;
