@@ -354,8 +354,13 @@ TEST_F(Server, ConnectionsPastTheCapAreClosed) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(statusOf(server->port(), "/", std::chrono::seconds(5)), "");
   idle.clear();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(statusOf(server->port(), std::string("/?token=") + kToken, std::chrono::seconds(5)), "HTTP/1.1 200 OK");
+  // The server notices the ends in its own time; until then it still closes.
+  std::string status;
+  for (int attempt = 0; attempt < 50 && status.empty(); ++attempt) {
+    status = statusOf(server->port(), std::string("/?token=") + kToken, std::chrono::seconds(5));
+    if (status.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(status, "HTTP/1.1 200 OK");
 }
 
 TEST(ServerAddress, IPv6InBracketsAndAWarningOffTheLoopback) {
