@@ -1,13 +1,18 @@
-// Turn-taking threads: an event round trip between two procedure threads, and
-// the cost of handing the run lock from one thread to the next.
+// Turn-taking threads: an event round trip between two procedure threads, the
+// cost of handing the run lock from one thread to the next, and what a thread
+// pays to reach its own state on the hot paths (an accepted event's checks, the
+// window stack, a record field).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <vector>
 
+#include "modules/gx/gx.h"
+#include "modules/zf/tables/zfr.h"
 #include "modules/zt/zt.h"
 #include "modules/zx/zx.h"
 #include "runtime/threads/threads.h"
+#include "runtime/ui/ui.h"
 
 namespace corvane {
 namespace {
@@ -90,6 +95,39 @@ void BM_ThreadMessageRoundTrip(benchmark::State& state) {
   leaveThread();
 }
 BENCHMARK(BM_ThreadMessageRoundTrip)->UseRealTime();
+
+// The checks every accepted event of a procedure's window makes: the thread's
+// own number in its zt block, the current event.
+void BM_AcceptCheck(benchmark::State& state) {
+  adoptThread();
+  for (auto _ : state) benchmark::DoNotOptimize(ZTTHREADACCEPT("", nullptr));
+  leaveThread();
+}
+BENCHMARK(BM_AcceptCheck);
+
+// A read of the thread's own blocks: the gx thread block and the window stack.
+void BM_ThreadBlockRead(benchmark::State& state) {
+  adoptThread();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(gx_thred().REQUEST);
+    benchmark::DoNotOptimize(topWindow());
+  }
+  leaveThread();
+}
+BENCHMARK(BM_ThreadBlockRead);
+
+// Reading a LONG field that lies at an odd offset of a record image.
+void BM_RecordFieldRead(benchmark::State& state) {
+  zfr::Record record{};
+  record.MoveDate = 80000;
+  int64_t sum = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(&record);
+    sum += record.MoveDate;
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_RecordFieldRead);
 
 }  // namespace
 }  // namespace corvane
