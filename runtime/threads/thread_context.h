@@ -22,13 +22,13 @@ struct Timer {
 
 struct ThreadContext : std::enable_shared_from_this<ThreadContext> {
   int number = 0;
-  // Guards the queue and the timers, which other threads post to, and the
-  // making of blocks, which other threads read; the thread reads its own blocks
-  // without it, as only the thread itself adds to them.
+  // Guards the queue, which other threads post to, and the making of blocks,
+  // which other threads read; the thread reads its own blocks without it, as
+  // only the thread itself adds to them.
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<Event> queue;
-  std::map<int32_t, Timer> timers;
+  std::map<int32_t, Timer> timers;  // the thread's own only
   std::vector<std::shared_ptr<void>> blocks;  // by block kind
   Event current;  // read and written by its own thread only
 };
