@@ -69,10 +69,4 @@ class PackedNumber {
   Bytes bytes_{};
 };
 
-// True for the packed number types; generic code over records uses it.
-template <class T>
-inline constexpr bool kIsPackedNumber = false;
-template <class T>
-inline constexpr bool kIsPackedNumber<PackedNumber<T>> = true;
-
 }  // namespace corvane
