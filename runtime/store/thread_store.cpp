@@ -1,6 +1,7 @@
 // A thread's side of the data sets it uses: its connection to each, and for
 // each table it uses the handle and the thread's record buffers. All of it is a
 // block of the thread's context, so it ends with the thread.
+#include <stdexcept>
 
 #include "runtime/store/store.h"
 #include "runtime/threads/threads.h"
@@ -31,6 +32,7 @@ ThreadStore::~ThreadStore() = default;
 ThreadTable& ThreadStore::table(const TableInfo& table) {
   std::unique_ptr<ThreadTable>& entry = tables_[table.fileNo];
   if (!entry) entry = std::make_unique<ThreadTable>(*connection_, table);
+  if (&entry->handle().info() != &table) throw std::logic_error("two tables declared with one file number");
   return *entry;
 }
 

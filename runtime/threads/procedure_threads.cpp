@@ -79,6 +79,20 @@ void freeSlot(int number) {
   reg.ended.notify_all();
 }
 
+// The end of a thread that had Context: its blocks go first (its tables close,
+// its windows go) with the context no longer its own, so that whoever joins it
+// finds them gone; then its number is free.
+void endThread(ThreadContext& context) {
+  tContext = nullptr;
+  std::vector<std::shared_ptr<void>> blocks;
+  {
+    std::lock_guard lock(context.mutex);
+    blocks.swap(context.blocks);
+  }
+  blocks.clear();
+  freeSlot(context.number);
+}
+
 void runBody(const std::shared_ptr<ThreadContext>& context, const ThreadBody& body) {
   acquireRunLock();
   try {
@@ -130,8 +144,7 @@ int startThread(ThreadBody body) {
       tContext = context.get();
       running.set_value();
       runBody(context, body);
-      tContext = nullptr;
-      freeSlot(context->number);
+      endThread(*context);
     });
     std::lock_guard lock(reg.mutex);
     reg.slots[index].thread = std::move(thread);
@@ -159,9 +172,7 @@ int adoptThread() {
 void leaveThread() {
   if (!tContext) return;
   if (holdsRunLock()) releaseRunLock();
-  const int number = tContext->number;
-  tContext = nullptr;
-  freeSlot(number);
+  endThread(*tContext);  // the slot keeps the context alive until its number is free
 }
 
 bool threadRuns(int number) { return threads_detail::contextOf(number) != nullptr; }
