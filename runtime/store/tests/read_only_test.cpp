@@ -59,6 +59,11 @@ int openOnReadOnlyFolder(const std::string& folder) {
 }
 
 TEST(DataSetOpen, AReadOnlyFileSystemIsAccessDenied) {
+#if defined(__SANITIZE_THREAD__)
+  // The forked child of a process under ThreadSanitizer is not single-threaded
+  // enough to make a user namespace, and reports the parent's threads at its exit.
+  GTEST_SKIP() << "no user namespace under ThreadSanitizer";
+#endif
   std::string folder = (std::filesystem::temp_directory_path() / "corvane-ro-XXXXXX").string();
   ASSERT_NE(::mkdtemp(folder.data()), nullptr);
   const int answer = openOnReadOnlyFolder(folder);
