@@ -32,7 +32,9 @@ constexpr int kBatch = 5;
   if (DataSet::open(registry, false, dataSet) != kStoreOk || dataSet->connect(connection) != kStoreOk) _exit(2);
   Table table(*connection, test_tables::tsa);
   if (table.open(OpenMode::Shared) != kStoreOk) _exit(3);
-  for (auto batch = static_cast<int32_t>(table.count(0) / kBatch + 1);; ++batch) {
+  int64_t records = 0;
+  if (table.count(0, records) != kStoreOk) _exit(3);
+  for (auto batch = static_cast<int32_t>(records / kBatch + 1);; ++batch) {
     if (const int32_t code = connection->begin(5000); code != kStoreOk) _exit(code);
     for (int16_t i = 0; i < kBatch; ++i) {
       tsa::Record record{};
@@ -142,7 +144,7 @@ TEST_F(StoreTest, ABusyDataSetGives32AfterTheTimeOutAndWaitsWithoutTheRunLock) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(table_->count(0), 2);
+  EXPECT_EQ(records(*table_, 0), 2);
   close(ready[0]);
   close(ready[1]);
 }

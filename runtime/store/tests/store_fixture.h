@@ -46,6 +46,12 @@ class StoreTest : public ::testing::Test {
   int32_t add(Table& table, tsa::Record record) { return table.add(RecordRef(test_tables::tsa, &record)); }
   int32_t add(tsa::Record record) { return add(*table_, record); }
 
+  // The record count of key Key, or -1 when counting fails.
+  static int64_t records(Table& table, int key) {
+    int64_t records = 0;
+    return table.count(key, records) == kStoreOk ? records : -1;
+  }
+
   // The codes that steps in one direction give from where the table stands.
   std::string walk(Table& table, bool forward, int limit = 100) {
     std::string codes;
