@@ -286,11 +286,36 @@ void RawNext100000(benchmark::State& state) {
 BENCHMARK(RawNext100000)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 // ---- A transaction that reads one record, changes one field and commits
+
+// Counts the pages each commit writes to the log (reported per commit as
+// "log_pages"), checkpointing as SQLite's own hook does, which this one replaces
+// while it is set.
+struct LogPages {
+  sqlite3* db;
+  int64_t pages = 0;
+  int64_t commits = 0;
+  int before = 0;
+  explicit LogPages(sqlite3* handle) : db(handle) { sqlite3_wal_hook(db, &LogPages::hook, this); }
+  ~LogPages() { sqlite3_wal_autocheckpoint(db, 1000); }
+  static int hook(void* self, sqlite3* db, const char* name, int inLog) {
+    auto& counter = *static_cast<LogPages*>(self);
+    // The log starts again from its beginning after a whole checkpoint.
+    counter.pages += inLog >= counter.before ? inLog - counter.before : inLog;
+    ++counter.commits;
+    counter.before = inLog;
+    if (inLog >= 1000) sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+  }
+  void report(benchmark::State& state) const {
+    state.counters["log_pages"] = commits == 0 ? 0.0 : static_cast<double>(pages) / static_cast<double>(commits);
+  }
+};
 void StorePutCommitOneField(benchmark::State& state) {
   Sides& s = sides(static_cast<int>(state.range(0)));
   std::mt19937 random(3);
   bnc::Record record{};
   const RecordRef ref(kBench, &record);
+  LogPages log(s.connection->db());
   for (auto _ : state) {
     record.Code = codeOf(static_cast<int>(random() % static_cast<unsigned>(s.records)));
     check(s.connection->begin(1000) == kStoreOk, "begin");
@@ -299,6 +324,7 @@ void StorePutCommitOneField(benchmark::State& state) {
     check(s.table->put(ref) == kStoreOk, "put");
     check(s.connection->commit() == kStoreOk, "commit");
   }
+  log.report(state);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(StorePutCommitOneField)->Apply(sizes)->Unit(benchmark::kMicrosecond);
@@ -310,6 +336,7 @@ void RawPutCommitOneField(benchmark::State& state) {
   sqlite3_stmt* get = prepare(s.raw, "SELECT * FROM bnc WHERE Code = ? ORDER BY _ptr LIMIT 1");
   sqlite3_stmt* put = prepare(s.raw, "UPDATE bnc SET Qty = ?, _ver = _ver + 1 WHERE _ptr = ? AND _ver = ?");
   RawRow row{};
+  LogPages log(s.raw);
   for (auto _ : state) {
     exec(s.raw, "BEGIN IMMEDIATE");
     bindText(get, 1, codeOf(static_cast<int>(random() % static_cast<unsigned>(s.records))));
@@ -325,6 +352,7 @@ void RawPutCommitOneField(benchmark::State& state) {
   }
   sqlite3_finalize(get);
   sqlite3_finalize(put);
+  log.report(state);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(RawPutCommitOneField)->Apply(sizes)->Unit(benchmark::kMicrosecond);

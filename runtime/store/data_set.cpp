@@ -135,7 +135,10 @@ int32_t DataSet::connect(std::unique_ptr<Connection>& out) {
   out.reset(new Connection(*this, db, lockFd));
   // A page cache of 64 MiB keeps a large transaction's index pages in memory
   // instead of spilling them into the log again and again.
-  if (out->exec("PRAGMA journal_mode = WAL") != kStoreOk || out->exec("PRAGMA synchronous = FULL") != kStoreOk ||
+  // A single-table file keeps a rollback journal: it is copied and moved as one
+  // file, and a log beside it would have to travel with it.
+  const char* journal = lockPath_.empty() ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL";
+  if (out->exec(journal) != kStoreOk || out->exec("PRAGMA synchronous = FULL") != kStoreOk ||
       out->exec("PRAGMA cache_size = -65536") != kStoreOk) {
     const int32_t code = out->lastCode();
     out.reset();

@@ -238,7 +238,8 @@ class Table {
   void watch() { watchArmed_ = true; }
   void noMemo() { noMemoArmed_ = true; }
   // The next read-ahead takes Rows records in one seek (a list's page); later
-  // ones in the same run grow from there.
+  // ones in the same run grow from there. Set key, locate and reset start again
+  // from 64 rows, so the hint comes after them.
   void readAhead(int rows);
 
   // ---- Reading into Record (its memos too when it has a memo buffer)
