@@ -1,12 +1,14 @@
-// One thread's handle on one table: open modes, reads by key and pointer,
-// key-ordered steps by a ladder of index seeks with read-ahead, positions,
-// counts and writes with the change counter.
+// One thread's handle on one table: open modes and file locks, reads by key
+// and pointer, key-ordered steps by a ladder of index seeks with read-ahead,
+// positions, counts, duplicate checks, and writes of the changed fields with
+// the change counter.
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <time.h>
-
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <fmt/format.h>

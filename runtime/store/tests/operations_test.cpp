@@ -326,6 +326,31 @@ TEST_F(StoreTest, AFileLockHeldByAnotherProcessIsWaitedForWithoutTheRunLock) {
   close(ready[1]);
 }
 
+TEST_F(StoreTest, ReadAheadGivesWayToAnotherProcesssCommit) {
+  for (const char* code : {"1", "2", "3"}) ASSERT_EQ(add(record(code)), kStoreOk);
+  tsa::Record start{};
+  table_->setKey(tsa::CodeKey, RecordRef(test_tables::tsa, &start));
+  EXPECT_EQ(walk(*table_, true, 1), "1 ");  // 2 and 3 are read ahead
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::shared_ptr<DataSet> dataSet;
+    std::unique_ptr<Connection> connection;
+    if (DataSet::open(registry_, false, dataSet) != kStoreOk || dataSet->connect(connection) != kStoreOk) _exit(2);
+    Table table(*connection, test_tables::tsa);
+    tsa::Record victim = record("2");
+    if (table.open(OpenMode::Shared) != kStoreOk || table.get(tsa::CodeKey, RecordRef(test_tables::tsa, &victim)) != kStoreOk ||
+        table.remove() != kStoreOk)
+      _exit(3);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the recheck interval and the clock's tick
+  EXPECT_EQ(walk(*table_, true, 2), "3 ");
+}
+
 TEST_F(StoreTest, AnotherProcessDoesNotOpenADataSetWhoseLockFileIsGone) {
   // This process still holds the table exclusively through the removed file.
   ASSERT_EQ(table_->close(), kStoreOk);
