@@ -91,6 +91,15 @@ void bindText(sqlite3_stmt* statement, int parameter, const std::string& text) {
   sqlite3_bind_text(statement, parameter, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// Binds raw SQLite's insert of record I of a table of Records records.
+void bindRaw(sqlite3_stmt* insert, int i, int recNo, int records) {
+  sqlite3_bind_int(insert, 1, recNo);
+  bindText(insert, 2, codeOf(i));
+  bindText(insert, 3, nameOf(i, records));
+  sqlite3_bind_int(insert, 4, teamOf(i));
+  sqlite3_bind_int(insert, 5, i);
+}
+
 // One size: the store's data set and raw SQLite's database with the same
 // columns and indexes, both holding Records records, filled once.
 struct Sides {
@@ -132,11 +141,7 @@ void fillRaw(Sides& sides) {
   sqlite3_stmt* insert = prepare(sides.raw, "INSERT INTO bnc (RecNo, Code, Name, Team, Qty) VALUES (?, ?, ?, ?, ?)");
   exec(sides.raw, "BEGIN IMMEDIATE");
   for (int i = 0; i < sides.records; ++i) {
-    sqlite3_bind_int(insert, 1, i + 1);
-    bindText(insert, 2, codeOf(i));
-    bindText(insert, 3, nameOf(i, sides.records));
-    sqlite3_bind_int(insert, 4, teamOf(i));
-    sqlite3_bind_int(insert, 5, i);
+    bindRaw(insert, i, i + 1, sides.records);
     check(sqlite3_step(insert) == SQLITE_DONE, "insert");
     sqlite3_reset(insert);
   }
@@ -379,12 +384,7 @@ void RawAdd1000(benchmark::State& state) {
   for (auto _ : state) {
     exec(s.raw, "BEGIN IMMEDIATE");
     for (int i = 0; i < kAddBatch; ++i) {
-      const int n = s.records + s.added++;
-      sqlite3_bind_int(insert, 1, 0);
-      bindText(insert, 2, codeOf(n));
-      bindText(insert, 3, nameOf(n, s.records));
-      sqlite3_bind_int(insert, 4, teamOf(n));
-      sqlite3_bind_int(insert, 5, n);
+      bindRaw(insert, s.records + s.added++, 0, s.records);
       check(sqlite3_step(insert) == SQLITE_DONE, "insert");
       sqlite3_reset(insert);
     }

@@ -4,8 +4,6 @@
 // the driver's error text, single-table files, and file locks and the lock
 // file between processes.
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -282,32 +280,14 @@ TEST_F(StoreTest, FileLocksExcludeOtherLockersUntilUnlockOrClose) {
   EXPECT_EQ(second.lock(0), kFileNotOpen);
 }
 
-// Waits for one byte from a pipe; false when the other end closed.
-bool awaitSignal(int fd) {
-  char byte = 0;
-  return read(fd, &byte, 1) == 1;
-}
-void signalOther(int fd) {
-  const char byte = 1;
-  if (write(fd, &byte, 1) != 1) _exit(9);
-}
-
 TEST_F(StoreTest, AFileLockHeldByAnotherProcessIsWaitedForWithoutTheRunLock) {
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::shared_ptr<DataSet> dataSet;
-    std::unique_ptr<Connection> connection;
-    if (DataSet::open(registry_, false, dataSet) != kStoreOk || dataSet->connect(connection) != kStoreOk) _exit(2);
-    Table table(*connection, test_tables::tsa);
-    if (table.open(OpenMode::Shared) != kStoreOk || table.lock(0) != kStoreOk) _exit(3);
-    signalOther(ready[1]);
+  const pid_t child = startStation([](Station& station, const std::function<void()>& ready) {
+    if (station.table->lock(0) != kStoreOk) return 3;
+    ready();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    _exit(table.unlock() == kStoreOk ? 0 : 4);
-  }
-  ASSERT_TRUE(awaitSignal(ready[0]));
+    return station.table->unlock() == kStoreOk ? 0 : 4;
+  });
+  ASSERT_GT(child, 0);
   EXPECT_EQ(table_->lock(0), kFileLocked);
   std::atomic<int> released{0};
   setBlockingHook([&](const std::function<void()>& call) {
@@ -319,11 +299,7 @@ TEST_F(StoreTest, AFileLockHeldByAnotherProcessIsWaitedForWithoutTheRunLock) {
   setBlockingHook(nullptr);
   EXPECT_GT(released.load(), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  close(ready[0]);
-  close(ready[1]);
+  EXPECT_EQ(finished(child), 0);
 }
 
 TEST_F(StoreTest, ReadAheadGivesWayToAnotherProcesssCommit) {
@@ -331,22 +307,12 @@ TEST_F(StoreTest, ReadAheadGivesWayToAnotherProcesssCommit) {
   tsa::Record start{};
   table_->setKey(tsa::CodeKey, RecordRef(test_tables::tsa, &start));
   EXPECT_EQ(walk(*table_, true, 1), "1 ");  // 2 and 3 are read ahead
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::shared_ptr<DataSet> dataSet;
-    std::unique_ptr<Connection> connection;
-    if (DataSet::open(registry_, false, dataSet) != kStoreOk || dataSet->connect(connection) != kStoreOk) _exit(2);
-    Table table(*connection, test_tables::tsa);
+  const pid_t child = startStation([](Station& station, const std::function<void()>&) {
     tsa::Record victim = record("2");
-    if (table.open(OpenMode::Shared) != kStoreOk || table.get(tsa::CodeKey, RecordRef(test_tables::tsa, &victim)) != kStoreOk ||
-        table.remove() != kStoreOk)
-      _exit(3);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (station.table->get(tsa::CodeKey, RecordRef(test_tables::tsa, &victim)) != kStoreOk) return 3;
+    return station.table->remove() == kStoreOk ? 0 : 4;
+  });
+  ASSERT_EQ(finished(child), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the recheck interval and the clock's tick
   EXPECT_EQ(walk(*table_, true, 2), "3 ");
 }
