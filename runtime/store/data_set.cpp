@@ -204,6 +204,14 @@ int32_t Connection::mapError(int sqliteCode, std::string_view file) {
   return lastCode_;
 }
 
+int32_t Connection::refuse(int32_t code, std::string text) {
+  lastCode_ = code;
+  lastText_ = std::move(text);
+  lastDriverCode_.clear();
+  driverFailed_ = true;
+  return answer(code);
+}
+
 int32_t Connection::answer(int32_t code) {
   if (code != kStoreOk && driverFailed_) {
     setErrorCode(code, lastText_, lastDriverCode_);

@@ -167,6 +167,8 @@ class Connection {
   // Leaves Code in the last-error register, with the driver's text when the
   // failure came from SQLite during this operation; answers Code.
   int32_t answer(int32_t code);
+  // Leaves Code with the store's own driver text in the last-error register; answers Code.
+  int32_t refuse(int32_t code, std::string text);
   // Counts this connection's writes, so that read-ahead can tell it is stale.
   uint64_t writeSerial() const { return writeSerial_; }
   void noteWrite() {
@@ -262,7 +264,9 @@ class Table {
   // Moves Count records on (negative: back) without reading them into a buffer.
   int32_t skip(int count);
 
-  // ---- Positions: the key's values and the record pointer (64 bits)
+  // ---- Positions: the key's values and the record pointer (4 bytes). Empty
+  // when there is no current record; a record pointer past 32 bits has no
+  // position: empty, and 90 with a driver text in the last-error register.
   std::string position(int key) const;
   // Reads the record at Position (key 0: file order) into Record.
   int32_t reget(int key, std::string_view position, const RecordRef& record);

@@ -25,7 +25,7 @@ uint32_t TableInfo::keyLength(int number) const {
 uint32_t TableInfo::positionLength() const {
   uint32_t longest = 0;
   for (int k = 1; k <= keyCount(); ++k) longest = std::max(longest, keyLength(k));
-  return longest + 8;
+  return longest + 4;
 }
 
 int TableInfo::fieldIndex(std::string_view name) const {

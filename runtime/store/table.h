@@ -166,7 +166,7 @@ struct TableInfo {
   int keyCount() const { return static_cast<int>(layout.keys.size()); }
   // Bytes of the key's components.
   uint32_t keyLength(int number) const;
-  // A key position: the longest key and the 8-byte record pointer.
+  // A key position: the longest key and the 4-byte record pointer.
   uint32_t positionLength() const;
   // One record in the record cache: record, memos and 14 bytes of bookkeeping.
   uint32_t cacheEntrySize() const { return layout.recordSize + layout.memoSize + 14; }

@@ -25,7 +25,11 @@ namespace {
 // reads twice as many, up to the most, so that a long scan costs few seeks.
 constexpr int kReadAhead = 64;
 constexpr int kMostReadAhead = 1024;
-constexpr std::size_t kPointerBytes = 8;
+// Positions carry the record pointer in 4 bytes, so that a position fits the
+// width the file system keeps for it (the longest key and 4); a record whose
+// pointer has passed 32 bits has no position (Table::position refuses it).
+constexpr std::size_t kPointerBytes = 4;
+constexpr int64_t kMostPositionPointer = 0xFFFFFFFF;
 // Another process's commit is looked for (a read of the database header) at
 // most this often while steps are served from read-ahead, and never inside a
 // transaction, which keeps every other writer out; this process's own changes
@@ -415,9 +419,13 @@ int32_t Table::fetch(bool forward) {
 }
 
 // ---- Positions: each component's bytes, padded to the longest key, then the
-// record pointer (8 bytes, least significant first).
+// record pointer (4 bytes, least significant first).
 std::string Table::position(int key) const {
   if (!open_ || current_ == 0 || key < 0 || key > table_->keyCount()) return {};
+  if (current_ > kMostPositionPointer) {
+    connection_->refuse(kDriverError, fmt::format("{}=record pointer {} does not fit a position", table_->label, current_));
+    return {};
+  }
   std::string position(table_->positionLength(), '\0');
   std::size_t at = 0;
   if (key > 0)

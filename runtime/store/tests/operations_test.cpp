@@ -1,6 +1,6 @@
 // The store's operations for the file system: forgetting the current record,
 // duplicate checks, the last record of a range, counting, savepoints, one key
-// rebuilt, 64-bit record pointers in positions, writes of changed fields only,
+// rebuilt, record pointers past 32 bits, writes of changed fields only,
 // the driver's error text, single-table files, and file locks and the lock
 // file between processes.
 #include <sqlite3.h>
@@ -130,25 +130,29 @@ TEST_F(StoreTest, OneKeyIsRebuiltAlone) {
   EXPECT_EQ(connection_->checkTable(test_tables::tsa), kStoreOk);
 }
 
-TEST_F(StoreTest, RecordPointersPast32BitsTravelInPositions) {
+TEST_F(StoreTest, RecordPointersPast32BitsAreReadButHaveNoPosition) {
   ASSERT_EQ(add(record("low", "", 1)), kStoreOk);
+  const int64_t low = table_->currentPointer();
   ASSERT_EQ(sqlite3_exec(connection_->db(), "UPDATE sqlite_sequence SET seq = 5000000000 WHERE name = 'tsa'", nullptr,
                          nullptr, nullptr),
             SQLITE_OK);
   ASSERT_EQ(add(record("high", "", 2)), kStoreOk);
-  ASSERT_EQ(add(record("higher", "", 3)), kStoreOk);
-  EXPECT_EQ(table_->currentPointer(), 5000000002);
+  EXPECT_EQ(table_->currentPointer(), 5000000001);
 
-  tsa::Record buffer = record("high");
+  tsa::Record buffer{};
   const RecordRef ref(test_tables::tsa, &buffer);
-  ASSERT_EQ(table_->get(tsa::CodeKey, ref), kStoreOk);
-  const std::string at = table_->position(tsa::QtyKey);
-  ASSERT_EQ(table_->getByPointer(1, ref), kStoreOk);
-  ASSERT_EQ(table_->reget(tsa::QtyKey, at, ref), kStoreOk);
+  ASSERT_EQ(table_->getByPointer(5000000001, ref), kStoreOk);
   EXPECT_EQ(buffer.Code, "high");
-  EXPECT_EQ(walk(*table_, true, 2), "higher ");
+  EXPECT_EQ(table_->position(tsa::QtyKey), "");
+  EXPECT_EQ(errorCode(), kDriverError);
+  EXPECT_EQ(errorDriverText(), "tsa=record pointer 5000000001 does not fit a position");
+
+  // Below 32 bits positions work as ever, and key order passes the high record.
+  ASSERT_EQ(table_->getByPointer(low, ref), kStoreOk);
+  const std::string at = table_->position(tsa::QtyKey);
+  ASSERT_EQ(at.size(), test_tables::tsa.positionLength());
   ASSERT_EQ(table_->reset(tsa::QtyKey, at), kStoreOk);
-  EXPECT_EQ(walk(*table_, false, 3), "high low ");
+  EXPECT_EQ(walk(*table_, true, 3), "low high ");
 }
 
 TEST_F(StoreTest, APutWritesOnlyTheFieldsThatChanged) {

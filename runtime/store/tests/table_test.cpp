@@ -67,7 +67,7 @@ TEST(TableDeclaration, KeysNameTheirComponentsAndKinds) {
   EXPECT_FALSE(tsa.key(corvane::tsa::AmountKey).enforcedUnique());  // kind 1: the system checks
   EXPECT_TRUE(tsb.key(corvane::tsb::ParentKey).numbered());
   EXPECT_EQ(tsa.keyLength(corvane::tsa::NameKey), 36u);
-  EXPECT_EQ(tsa.positionLength(), 44u);
+  EXPECT_EQ(tsa.positionLength(), 40u);
 }
 
 TEST(TableDeclaration, ClearEmptiesByStorageAndCanKeepTheKeys) {
