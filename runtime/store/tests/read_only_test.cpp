@@ -1,4 +1,5 @@
-// A data set on a read-only file system: opening it answers access denied.
+// A data set or a single-table file on a read-only file system: making it
+// answers access denied.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -46,6 +47,8 @@ int openOnReadOnlyFolder(const std::string& folder) {
         ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0) {
       std::shared_ptr<DataSet> dataSet;
       answer = DataSet::open(folder + "/corvanezfr", true, dataSet);
+      // A single-table file (a backup, an export) made in the same folder.
+      if (answer == kAccessDenied) answer = DataSet::openFile(folder + "/copy.sqlite", true, dataSet);
     }
     const bool sent = ::write(answerPipe[1], &answer, sizeof answer) == static_cast<ssize_t>(sizeof answer);
     ::_exit(sent ? 0 : 1);
