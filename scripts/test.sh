@@ -26,18 +26,27 @@ targets=()
 for entry in "${tsan_tests[@]}"; do
   [ -d "${entry%%:*}/tests" ] && targets+=("${entry##*:}")
 done
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_TSAN=ON \
-  -DCORVANE_BENCH=OFF -DCORVANE_WERROR=ON >/dev/null
+[ -f build-tsan/build.ninja ] || cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCORVANE_TSAN=ON -DCORVANE_BENCH=OFF -DCORVANE_WERROR=ON >/dev/null
 cmake --build build-tsan --parallel "$(nproc)" --target "${targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+# Each program's output (the messages its tests provoke on purpose among it) goes
+# to its own log, shown only when the program fails.
+mkdir -p build-tsan/logs
 for entry in "${tsan_tests[@]}"; do
   folder="${entry%%:*}"
   program="${entry##*:}"
   [ -d "$folder/tests" ] || continue
-  echo "ThreadSanitizer: $program"
   options="$TSAN_OPTIONS"
   # The context-file tests fork writers from a process whose ended procedure
   # threads are joined only when their number is reused: not a leak.
   [ "$program" = test_mod_gx ] && options="$options report_thread_leaks=0"
-  (cd "$folder/tests" && TSAN_OPTIONS="$options" "$OLDPWD/build-tsan/$program" --gtest_brief=1)
+  log="$PWD/build-tsan/logs/$program.log"
+  if (cd "$folder/tests" && TSAN_OPTIONS="$options" "$OLDPWD/build-tsan/$program" --gtest_brief=1) >"$log" 2>&1; then
+    echo "ThreadSanitizer: $program passed"
+  else
+    cat "$log"
+    echo "ThreadSanitizer: $program FAILED (its whole output: $log)" >&2
+    exit 1
+  fi
 done
