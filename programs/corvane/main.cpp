@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -20,8 +19,6 @@
 #include "runtime/core/command_line.h"
 #include "runtime/core/station_folder.h"
 #include "runtime/core/text.h"
-#include "runtime/store/store.h"
-#include "runtime/threads/threads.h"
 #include "runtime/web/station_screen.h"
 #include "usage.h"
 
@@ -140,9 +137,6 @@ int main(int argc, char** argv) {
   fmt::print("Corvane station, folder {}\n", stationFolder.string());
   const std::unique_ptr<web::StationScreen> screen = openScreen(stationFolder, screenOptions);
   if (!screen) return EXIT_FAILURE;
-  // The store releases the run lock around the calls that can block, so other
-  // threads run while one waits for the data set.
-  setBlockingHook([](const std::function<void()>& call) { runBlocking(call); });
   setSplashListener([](std::string_view text) { fmt::print("  {}\n", text); });
   bool started = ZXMAINSTART(iniFile);
   if (started) {
