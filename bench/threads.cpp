@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "modules/zt/zt.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 #include "runtime/threads/threads.h"
 

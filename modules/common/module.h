@@ -58,7 +58,10 @@ class Module {
   std::span<const RunEntry> runTable() const { return runTable_; }
 
   // ---- Lifecycle members; the base versions are the answers of a module with
-  // nothing to do, and START and STOP follow the start-numbering protocol.
+  // nothing to do, and START and STOP follow the start-numbering protocol. The
+  // start, stop and RUN protocols are defined by the system foundation
+  // (modules/zx/module_protocol.cpp), since they call on it and on the general
+  // services, which this frame names none of.
   virtual void SETVERSION(std::string& version, std::string& stamps, std::string& buildTime);
   virtual bool PREINIT() { return true; }
   virtual bool START(bool go);
@@ -97,6 +100,7 @@ class Module {
   int32_t illegalFuncName(std::string_view procName) const;
   int32_t tooFewSlots(const RunEntry& entry, std::size_t given) const;
   const RunEntry* findRunEntry(std::string_view procName) const;
+  static std::string procKey(std::string_view name);  // the name as RUN compares it
   std::string runName() const;  // "zxRun"
 
   std::string_view id_;

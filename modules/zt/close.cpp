@@ -8,11 +8,14 @@
 #include <string>
 
 #include "modules/as/as.h"
+#include "modules/as/glob.h"
 #include "modules/gx/gx.h"
 #include "modules/tr/tr.h"
 #include "modules/zb/zb.h"
 #include "modules/zd/zd.h"
+#include "modules/zt/glob.h"
 #include "modules/zt/zt_state.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 
 namespace corvane {

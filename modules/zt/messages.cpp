@@ -10,6 +10,7 @@
 #include "modules/gx/gx.h"
 #include "modules/zt/zt_state.h"
 #include "modules/zv/zv.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 
 namespace corvane {

@@ -5,18 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "modules/common/glob.h"
 #include "modules/common/lifecycle.h"
 #include "modules/zv/logical_types.h"
 #include "runtime/core/any_value.h"
 
 namespace corvane {
-
-// ---- The module's global block
-struct ZvGlob {
-  CORVANE_SETTING_FIELDS(zv)
-};
-extern ZvGlob zv_glob;
 
 // ---- Typed values (stand-in: plain texts until the logical types arrive)
 inline constexpr int16_t kMeasureLType = 150;  // a MEASURE: unit LONG, then a REAL amount

@@ -1,4 +1,5 @@
 // The zv module's object in the module list.
+#include "modules/zv/glob.h"
 #include "modules/zv/zv.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

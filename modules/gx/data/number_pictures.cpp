@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "modules/gx/data/strings.h"
+#include "modules/um/glob.h"
 #include "modules/um/um.h"
 #include "runtime/core/picture.h"
 #include "runtime/core/text.h"

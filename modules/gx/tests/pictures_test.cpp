@@ -4,6 +4,7 @@
 #include <string>
 
 #include "modules/gx/gx.h"
+#include "modules/um/glob.h"
 #include "modules/um/um.h"
 
 namespace corvane {

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "modules/as/as.h"
+#include "modules/as/glob.h"
 #include "modules/gx/data/dates.h"
+#include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
 #include "modules/gx/ui_services/messages.h"
 #include "modules/gx/ui_services/monitor.h"
 #include "modules/gx/ui_services/monitor_log.h"
 #include "modules/tr/tr.h"
 #include "modules/zf/zf.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 #include "runtime/core/calendar.h"
 #include "runtime/core/last_error.h"

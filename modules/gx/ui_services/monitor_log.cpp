@@ -9,6 +9,7 @@
 
 #include "modules/gx/data/paths.h"
 #include "modules/gx/display_file.h"
+#include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
 #include "modules/gx/ui_services/errors.h"
 #include "modules/tr/tr.h"

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
+#include "modules/zs/glob.h"
 #include "modules/zs/zs.h"
 #include "runtime/ui/driver.h"
 

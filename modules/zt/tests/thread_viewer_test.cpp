@@ -5,6 +5,7 @@
 
 #include "modules/common/module.h"
 #include "modules/common/module_list.h"
+#include "modules/zt/glob.h"
 #include "modules/zt/tests/zt_fixture.h"
 #include "runtime/ui/driver.h"
 

@@ -1,0 +1,15 @@
+// The Units of Measure module's global block, with its settings from the catalogue; only
+// code that reads or writes the block includes it.
+#pragma once
+
+#include "module_settings/um.def"
+#include "modules/common/glob.h"
+
+namespace corvane {
+
+struct UmGlob {
+  CORVANE_SETTING_FIELDS(um)
+};
+extern UmGlob um_glob;
+
+}  // namespace corvane
