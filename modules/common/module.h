@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/core/error_codes.h"
+
 namespace corvane {
 
 // A procedure that a module's RUN can start by name. Params carries the typed
@@ -30,10 +32,10 @@ struct RunEntry {
 };
 
 // Answers of RUN and the codes its errors are reported with.
-inline constexpr int32_t kRunDone = 0;
-inline constexpr int32_t kRunNotFound = -12;   // opcode 2: the name is not in the table
-inline constexpr int32_t kRunBadArgument = -13;
-inline constexpr int32_t kRunNotReady = -9;    // illegal opcode, too few parameter slots
+inline constexpr int32_t kRunDone = kNoError;
+inline constexpr int32_t kRunNotFound = kErrorUnspecified;  // opcode 2: the name is not in the table
+inline constexpr int32_t kRunBadArgument = kErrorRefused;
+inline constexpr int32_t kRunNotReady = kErrorInternal;     // illegal opcode, too few parameter slots
 
 // The release that every module of this build checks the data set against.
 inline constexpr int16_t kReleaseMajor = 21;

@@ -17,6 +17,7 @@
 #include "modules/zt/zt_state.h"
 #include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
+#include "runtime/core/error_codes.h"
 
 namespace corvane {
 
@@ -26,7 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int32_t kInconsistent = -9;
 constexpr int16_t kIntType = 46;
 constexpr int16_t kFlagType = 51;
 constexpr int32_t kNoWindowAsked = -1;  // remembered: the thread itself was asked, having no window
@@ -71,11 +71,11 @@ void askToClose(int32_t thread, int32_t& remembered) {
 bool closeThread(int32_t thread, bool ownWaitWindow, bool noWait, int32_t* lastRef, Clock::time_point deadline) {
   if (thread == 0) return false;
   if (thread == threadNumber()) {
-    GXDISPLAYERROR(0, fmt::format("ztThreadClose: Attempt to close self ({})!", thread), kInconsistent);
+    GXDISPLAYERROR(0, fmt::format("ztThreadClose: Attempt to close self ({})!", thread), kErrorInternal);
     return false;
   }
   if (thread == zx_glob.ZXFRAMETHREAD) {
-    GXDISPLAYERROR(0, fmt::format("ztThreadClose: Attempt to close the frame ({})!", thread), kInconsistent);
+    GXDISPLAYERROR(0, fmt::format("ztThreadClose: Attempt to close the frame ({})!", thread), kErrorInternal);
     return false;
   }
   if (!validThread(thread)) return false;

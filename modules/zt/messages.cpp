@@ -12,6 +12,7 @@
 #include "modules/zv/zv.h"
 #include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
+#include "runtime/core/error_codes.h"
 
 namespace corvane {
 
@@ -19,7 +20,6 @@ using namespace zt_detail;
 
 namespace {
 
-constexpr int32_t kWrongType = -9;
 
 struct Message {
   int32_t TOTHREAD = 0;
@@ -95,14 +95,14 @@ int32_t ztPopMessage(int32_t thread, int32_t* fromThread, int16_t type, std::str
   thread = threadOrSelf(thread);
   const std::optional<Message> message = pop(thread);
   int32_t code = kNoMessage;
-  if (message) code = message->TYPE == positive(type) ? 0 : kWrongType;
+  if (message) code = message->TYPE == positive(type) ? 0 : kErrorInternal;
   if (code == 0) {
     if (value) *value = type < 0 ? message->VALUE : ZVUNPACK(message->TYPE, message->VALUE);
     if (fromThread) *fromThread = message->FROMTHREAD;
     return 0;
   }
   if (quiet) return code;
-  if (code == kWrongType)
+  if (code == kErrorInternal)
     return GXDISPLAYERROR(0,
                           fmt::format("ztPopMessage: Wrong message type. Expected:{} ({}), got:{} ({})",
                                       clip(ZVTYPENAME(positive(type))), type,

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/core/error_codes.h"
+
 namespace corvane {
 
 // Signal events.
@@ -16,7 +18,7 @@ inline constexpr int32_t kSignalBusy = 1090;
 inline constexpr int32_t kSignalStopLL = 1091;
 
 // The queue's answer when a thread has no message.
-inline constexpr int32_t kNoMessage = 30;
+inline constexpr int32_t kNoMessage = kEntryNotFound;
 
 // ---- Messages
 // Queues Value of logical type Type (negative: plain text of up to 64
