@@ -26,7 +26,7 @@
 #include "modules/gx/data/paths.h"
 #include "runtime/core/error_codes.h"
 #include "runtime/core/text.h"
-#include "runtime/files/replace_file.h"
+#include "runtime/files/files.h"
 
 namespace corvane {
 namespace {

@@ -12,7 +12,7 @@
 #include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
 #include "modules/gx/tests/shown_dialogs.h"
-#include "runtime/ui/driver.h"
+#include "runtime/ui/headless_driver.h"
 
 namespace corvane {
 namespace {

@@ -16,7 +16,7 @@
 #include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 #include "runtime/core/last_error.h"
-#include "runtime/ui/driver.h"
+#include "runtime/ui/headless_driver.h"
 
 namespace corvane::testing {
 

@@ -2,7 +2,7 @@
 // driver.
 #include "modules/zt/glob.h"
 #include "modules/zx/glob.h"
-#include "runtime/ui/driver.h"
+#include "runtime/ui/headless_driver.h"
 #include "modules/zt/tests/zt_fixture.h"
 #include "modules/zt/zt_state.h"
 

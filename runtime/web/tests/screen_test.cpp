@@ -10,7 +10,7 @@
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
 
-#include "runtime/ui/driver.h"
+#include "runtime/ui/headless_driver.h"
 #include "runtime/web/protocol.h"
 #include "runtime/web/station_screen.h"
 

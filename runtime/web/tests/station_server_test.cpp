@@ -13,7 +13,7 @@
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
 
-#include "runtime/web/server.h"
+#include "runtime/web/station_server.h"
 
 namespace corvane::web {
 namespace {
