@@ -9,6 +9,8 @@ namespace corvane {
 
 struct UmGlob {
   CORVANE_SETTING_FIELDS(um)
+  // The magnitude from which an amount counts as infinite: an undefined amount.
+  double UMINFINITY = 1e100;
 };
 extern UmGlob um_glob;
 
