@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "runtime/core/error_codes.h"
-#include "runtime/store/table.h"
+#include "runtime/store/table_info.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
