@@ -9,7 +9,7 @@
 
 namespace corvane {
 
-// the log-in state, then the settings
+// The log-in state, then the settings.
 struct AsGlob {
   FixedText<32> ASUSER;        // the user logged in on this station
   int32_t ASUSERRECNO = 0;     // that user's record number

@@ -7,8 +7,8 @@
 
 namespace corvane {
 
-// the nine browse settings, which the window
-// handler, the browse engine and the prints read as plain globals.
+// The nine browse settings, which the window handler, the browse engine and the
+// prints read as plain globals.
 struct ZsGlob {
   CORVANE_SETTING_FIELDS(zs)
 };
