@@ -2,6 +2,7 @@
 // cost every long operation pays per item, with and without a message.
 #include <benchmark/benchmark.h>
 
+#include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
 #include "runtime/threads/threads.h"
 

@@ -20,7 +20,7 @@
 #include <fmt/format.h>
 
 #include "runtime/store/store.h"
-#include "runtime/store/table.h"
+#include "runtime/store/table_info.h"
 
 #define bnc_FIELDS(F)           \
   F(RecNo, LONG, 0)             \

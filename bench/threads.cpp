@@ -16,6 +16,7 @@
 #include "modules/gx/gx.h"
 #include "modules/zf/tables/zfr.h"
 #include "modules/zt/zt.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 #include "runtime/store/store.h"
 #include "runtime/threads/threads.h"

@@ -1,5 +1,6 @@
 // The as module's object in the module list.
 #include "modules/as/as.h"
+#include "modules/as/glob.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
 

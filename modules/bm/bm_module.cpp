@@ -1,5 +1,6 @@
 // The bm module's object in the module list.
 #include "modules/bm/bm.h"
+#include "modules/bm/glob.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
 

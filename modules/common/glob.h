@@ -11,7 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "modules/vd/settings/settings.def"
+#include "module_settings/types.def"
 #include "runtime/core/fixed_text.h"
 #include "runtime/core/text.h"
 

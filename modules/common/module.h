@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/core/error_codes.h"
 #include "runtime/core/value_ref.h"
 
 namespace corvane {
@@ -32,10 +33,10 @@ struct RunEntry {
 };
 
 // Answers of RUN and the codes its errors are reported with.
-inline constexpr int32_t kRunDone = 0;
-inline constexpr int32_t kRunNotFound = -12;   // opcode 2: the name is not in the table
-inline constexpr int32_t kRunBadArgument = -13;
-inline constexpr int32_t kRunNotReady = -9;    // illegal opcode, too few parameter slots
+inline constexpr int32_t kRunDone = kNoError;
+inline constexpr int32_t kRunNotFound = kErrorUnspecified;  // opcode 2: the name is not in the table
+inline constexpr int32_t kRunBadArgument = kErrorRefused;
+inline constexpr int32_t kRunNotReady = kErrorInternal;     // illegal opcode, too few parameter slots
 
 // The release that every module of this build checks the data set against.
 inline constexpr int16_t kReleaseMajor = 21;
@@ -60,7 +61,10 @@ class Module {
   std::span<const RunEntry> runTable() const { return runTable_; }
 
   // ---- Lifecycle members; the base versions are the answers of a module with
-  // nothing to do, and START and STOP follow the start-numbering protocol.
+  // nothing to do, and START and STOP follow the start-numbering protocol. The
+  // start, stop and RUN protocols are defined by the system foundation
+  // (modules/zx/module_protocol.cpp), since they call on it and on the general
+  // services, which this frame names none of.
   virtual void SETVERSION(std::string& version, std::string& stamps, std::string& buildTime);
   virtual bool PREINIT() { return true; }
   virtual bool START(bool go);
@@ -118,6 +122,7 @@ class Module {
   int32_t illegalFuncName(std::string_view procName) const;
   int32_t tooFewSlots(const RunEntry& entry, std::size_t given) const;
   const RunEntry* findRunEntry(std::string_view procName) const;
+  static std::string procKey(std::string_view name);  // the name as RUN compares it
   std::string runName() const;  // "zxRun"
 
   std::string_view id_;

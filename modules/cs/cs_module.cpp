@@ -2,6 +2,7 @@
 #include "modules/cs/cs.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
+#include "modules/cs/glob.h"
 
 namespace corvane {
 

@@ -2,6 +2,7 @@
 #include "modules/dr/dr.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
+#include "modules/dr/glob.h"
 
 namespace corvane {
 

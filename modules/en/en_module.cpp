@@ -2,6 +2,7 @@
 #include "modules/en/en.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
+#include "modules/en/glob.h"
 
 namespace corvane {
 

@@ -2,6 +2,7 @@
 #include "modules/fr/fr.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
+#include "modules/fr/glob.h"
 
 namespace corvane {
 

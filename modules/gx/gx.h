@@ -3,7 +3,6 @@
 // and typed values. This header is the module's interface to the others.
 #pragma once
 
-#include "modules/common/glob.h"
 #include "modules/common/lifecycle.h"
 #include "modules/gx/data/dates.h"
 #include "modules/gx/data/number_pictures.h"
@@ -26,13 +25,6 @@
 #include "modules/gx/window_layout.h"
 
 namespace corvane {
-
-// ---- The module's global block
-struct GxGlob {
-  int32_t GLOBALSAVECOUNT = 0;  // raised by every form that saves or removes
-  CORVANE_SETTING_FIELDS(gx)
-};
-extern GxGlob gx_glob;
 
 // ---- The module's block per thread: the request handed to the next window
 // procedure and the response the last one left.

@@ -1,4 +1,5 @@
 // The gx module's object in the module list.
+#include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

@@ -1,4 +1,5 @@
 // The hl module's object in the module list.
+#include "modules/hl/glob.h"
 #include "modules/hl/hl.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

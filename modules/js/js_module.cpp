@@ -1,4 +1,5 @@
 // The js module's object in the module list.
+#include "modules/js/glob.h"
 #include "modules/js/js.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

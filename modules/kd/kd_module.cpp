@@ -1,4 +1,5 @@
 // The kd module's object in the module list.
+#include "modules/kd/glob.h"
 #include "modules/kd/kd.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

@@ -1,4 +1,5 @@
 // The mc module's object in the module list.
+#include "modules/mc/glob.h"
 #include "modules/mc/mc.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

@@ -1,4 +1,5 @@
 // The ms module's object in the module list.
+#include "modules/ms/glob.h"
 #include "modules/ms/ms.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

@@ -1,4 +1,5 @@
 // The nm module's object in the module list.
+#include "modules/nm/glob.h"
 #include "modules/nm/nm.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

@@ -1,4 +1,5 @@
 // The ol module's object in the module list.
+#include "modules/ol/glob.h"
 #include "modules/ol/ol.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

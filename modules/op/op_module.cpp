@@ -1,4 +1,5 @@
 // The op module's object in the module list.
+#include "modules/op/glob.h"
 #include "modules/op/op.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

@@ -1,4 +1,5 @@
 // The po module's object in the module list.
+#include "modules/po/glob.h"
 #include "modules/po/po.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

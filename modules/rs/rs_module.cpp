@@ -1,4 +1,5 @@
 // The rs module's object in the module list.
+#include "modules/rs/glob.h"
 #include "modules/rs/rs.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

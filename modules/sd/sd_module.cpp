@@ -1,4 +1,5 @@
 // The sd module's object in the module list.
+#include "modules/sd/glob.h"
 #include "modules/sd/sd.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

@@ -1,4 +1,5 @@
 // The so module's object in the module list.
+#include "modules/so/glob.h"
 #include "modules/so/so.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

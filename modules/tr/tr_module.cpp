@@ -1,4 +1,5 @@
 // The tr module's object in the module list.
+#include "modules/tr/glob.h"
 #include "modules/tr/tr.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

@@ -2,6 +2,7 @@
 // no conversion between different units.
 #include <cmath>
 
+#include "modules/um/glob.h"
 #include "modules/um/um.h"
 
 namespace corvane {

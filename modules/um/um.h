@@ -3,19 +3,10 @@
 
 #include <cstdint>
 
-#include "modules/common/glob.h"
 #include "modules/common/lifecycle.h"
 #include "runtime/core/value_ref.h"
 
 namespace corvane {
-
-// ---- The module's global block
-struct UmGlob {
-  CORVANE_SETTING_FIELDS(um)
-  // The magnitude from which an amount counts as infinite: an undefined amount.
-  double UMINFINITY = 1e100;
-};
-extern UmGlob um_glob;
 
 // ---- Values of the units module's types
 // A measure: the record number of a unit (0, or four blanks, for none) and an amount.

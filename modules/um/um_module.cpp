@@ -1,4 +1,5 @@
 // The um module's object in the module list.
+#include "modules/um/glob.h"
 #include "modules/um/um.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

@@ -1,4 +1,5 @@
 // The wo module's object in the module list.
+#include "modules/wo/glob.h"
 #include "modules/wo/wo.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

@@ -1,4 +1,5 @@
 // The xp module's object in the module list.
+#include "modules/xp/glob.h"
 #include "modules/xp/xp.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

@@ -15,6 +15,7 @@
 
 #include "modules/gx/data/paths.h"
 #include "modules/gx/ui_services/errors.h"
+#include "modules/zd/glob.h"
 #include "modules/zd/zd.h"
 #include "runtime/core/calendar.h"
 #include "runtime/core/text.h"

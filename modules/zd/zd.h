@@ -9,28 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "modules/common/glob.h"
 #include "modules/common/lifecycle.h"
 
 #include "modules/zd/critical_sections.h"
+#include "modules/zd/glob.h"
 
 namespace corvane {
-
-// ---- The module's global block
-// The log switches are read by every thread's logging calls while the event log
-// window or the ON/OFF operations change them: read and write them through
-// zdSwitch and zdSetSwitch.
-struct ZdGlob {
-  uint8_t ZDLOGENABLE = 0;       // master switch of the event log
-  uint8_t ZDLOGDEBUGENABLE = 0;  // send stored records to the debugger output
-  uint8_t ZDLOGEVENTENABLE = 0;
-  uint8_t ZDLOGENTRYENABLE = 0;
-  uint8_t ZDLOGEXITENABLE = 0;
-  uint8_t ZDLOGTRACEENABLE = 0;
-  std::string ZDLOGFILENAME;     // the log file's name (at most 256 characters)
-  CORVANE_SETTING_FIELDS(zd)     // zdCooperativeThreading; zdRefreshInterval in hundredths of a second
-};
-extern ZdGlob zd_glob;
 
 inline uint8_t zdSwitch(uint8_t& flag) { return std::atomic_ref<uint8_t>(flag).load(std::memory_order_relaxed); }
 inline void zdSetSwitch(uint8_t& flag, uint8_t on) {

@@ -5,18 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "modules/common/glob.h"
 #include "modules/common/lifecycle.h"
 #include "modules/zf/tables/zfr.h"
 #include "modules/zf/thread_files.h"
 
 namespace corvane {
-
-// ---- The module's global block
-struct ZfGlob {
-  CORVANE_SETTING_FIELDS(zf)
-};
-extern ZfGlob zf_glob;
 
 // ---- Record descriptions and folders (stand-ins until the file system arrives)
 // A short text naming a record of a table (label or file number as digits).

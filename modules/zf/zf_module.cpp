@@ -1,4 +1,5 @@
 // The zf module's object in the module list.
+#include "modules/zf/glob.h"
 #include "modules/zf/zf.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

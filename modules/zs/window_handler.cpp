@@ -5,12 +5,16 @@
 #include <fmt/format.h>
 
 #include "modules/as/as.h"
+#include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
 #include "modules/gx/window_layout.h"
 #include "modules/hl/hl.h"
 #include "modules/zd/zd.h"
+#include "modules/zs/glob.h"
 #include "modules/zs/zs.h"
+#include "modules/zt/glob.h"
 #include "modules/zt/zt.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 #include "runtime/core/text.h"
 

@@ -1,5 +1,6 @@
 // The zs module's object in the module list: pre-initialisation and a changed
 // setting keep the refresh delay of the browse engine's timer above 0.
+#include "modules/zs/glob.h"
 #include "modules/zs/zs.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

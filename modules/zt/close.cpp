@@ -8,12 +8,16 @@
 #include <string>
 
 #include "modules/as/as.h"
+#include "modules/as/glob.h"
 #include "modules/gx/gx.h"
 #include "modules/tr/tr.h"
 #include "modules/zb/zb.h"
 #include "modules/zd/zd.h"
+#include "modules/zt/glob.h"
 #include "modules/zt/zt_state.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
+#include "runtime/core/error_codes.h"
 
 namespace corvane {
 
@@ -23,7 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int32_t kInconsistent = -9;
 constexpr int32_t kNoWindowAsked = -1;  // remembered: the thread itself was asked, having no window
 
 int32_t closeAllThread = 0;
@@ -66,11 +69,11 @@ void askToClose(int32_t thread, int32_t& remembered) {
 bool closeThread(int32_t thread, bool ownWaitWindow, bool noWait, int32_t* lastRef, Clock::time_point deadline) {
   if (thread == 0) return false;
   if (thread == threadNumber()) {
-    GXDISPLAYERROR(0, fmt::format("ztThreadClose: Attempt to close self ({})!", thread), kInconsistent);
+    GXDISPLAYERROR(0, fmt::format("ztThreadClose: Attempt to close self ({})!", thread), kErrorInternal);
     return false;
   }
   if (thread == zx_glob.ZXFRAMETHREAD) {
-    GXDISPLAYERROR(0, fmt::format("ztThreadClose: Attempt to close the frame ({})!", thread), kInconsistent);
+    GXDISPLAYERROR(0, fmt::format("ztThreadClose: Attempt to close the frame ({})!", thread), kErrorInternal);
     return false;
   }
   if (!validThread(thread)) return false;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "module_settings/zt.def"
 #include "modules/common/glob.h"
 #include "runtime/threads/threads.h"
 #include "runtime/ui/ui.h"

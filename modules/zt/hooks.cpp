@@ -15,6 +15,7 @@
 #include "modules/gx/gx.h"
 #include "modules/zt/zt_state.h"
 #include "modules/zx/zx.h"
+#include "runtime/core/error_codes.h"
 
 namespace corvane {
 
@@ -23,7 +24,6 @@ using namespace zt_detail;
 namespace {
 
 constexpr std::size_t kHookNameSize = 32;
-constexpr int32_t kBadArgument = -13;
 constexpr uint8_t kOpKind = 2;
 constexpr uint8_t kOpRun = 3;
 constexpr std::size_t kNoAnswerBytes = 4;  // a result still starting with these NULs gave no answer
@@ -70,9 +70,9 @@ int32_t ZTHOOKWINDOW(std::string_view window, std::string_view control, std::str
   ZTCSRELEASE(1);
   if (exists)
     return GXDISPLAYERROR(0, fmt::format("ztHookWindow: {} is already hooked!", names(window, control, procedure)),
-                          kBadArgument);
+                          kErrorRefused);
   const std::string owner = ASUSEALLOWED(procedure, true);
-  if (owner.empty()) return kBadArgument;
+  if (owner.empty()) return kErrorRefused;
   std::string name(clip(procedure));
   std::array<std::string, 3> types;
   std::string kind;
@@ -84,7 +84,7 @@ int32_t ZTHOOKWINDOW(std::string_view window, std::string_view control, std::str
     if (trim(types[i]) != std::to_string(kHookParamTypes[i]))
       return GXDISPLAYERROR(
           0, fmt::format("ztHookWindow: [{}] must have a prototype of:\n+Str,+Str,-Int", clip(procedure)),
-          kBadArgument);
+          kErrorRefused);
   ZTCSWAIT(1);
   std::vector<HookEntry>& hooks = ztHookQ();
   HookEntry added = wanted;
@@ -97,7 +97,7 @@ int32_t ZTHOOKWINDOW(std::string_view window, std::string_view control, std::str
   ZTCSRELEASE(1);
   if (refused)
     return GXDISPLAYERROR(0, fmt::format("ztHookWindow: {} cannot be hooked!", names(window, control, procedure)),
-                          kBadArgument);
+                          kErrorRefused);
   return 0;
 }
 
@@ -110,7 +110,7 @@ int32_t ZTUNHOOKWINDOW(std::string_view window, std::string_view control, std::s
   ZTCSRELEASE(1);
   if (!exists)
     return GXDISPLAYERROR(0, fmt::format("ztUnHookWindow: {} is not hooked!", names(window, control, procedure)),
-                          kBadArgument);
+                          kErrorRefused);
   return 0;
 }
 

@@ -10,7 +10,9 @@
 #include "modules/gx/gx.h"
 #include "modules/zt/zt_state.h"
 #include "modules/zv/zv.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
+#include "runtime/core/error_codes.h"
 
 namespace corvane {
 
@@ -18,7 +20,6 @@ using namespace zt_detail;
 
 namespace {
 
-constexpr int32_t kWrongType = -9;
 
 struct Message {
   int32_t TOTHREAD = 0;
@@ -100,7 +101,7 @@ int32_t ztPopMessage(int32_t thread, int32_t* fromThread, int16_t type, ValueRef
   thread = threadOrSelf(thread);
   const std::optional<Message> message = pop(thread);
   int32_t code = kNoMessage;
-  if (message) code = message->TYPE == positive(type) ? 0 : kWrongType;
+  if (message) code = message->TYPE == positive(type) ? 0 : kErrorInternal;
   if (code == 0) {
     if (type < 0)
       value.setText(message->VALUE.view());
@@ -110,7 +111,7 @@ int32_t ztPopMessage(int32_t thread, int32_t* fromThread, int16_t type, ValueRef
     return 0;
   }
   if (quiet) return code;
-  if (code == kWrongType)
+  if (code == kErrorInternal)
     return GXDISPLAYERROR(0,
                           fmt::format("ztPopMessage: Wrong message type. Expected:{} ({}), got:{} ({})",
                                       clip(ZVTYPENAME(positive(type))), type,

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/core/error_codes.h"
 #include "runtime/core/value_ref.h"
 
 namespace corvane {
@@ -18,7 +19,7 @@ inline constexpr int32_t kSignalBusy = 1090;
 inline constexpr int32_t kSignalStopLL = 1091;
 
 // The queue's answer when a thread has no message.
-inline constexpr int32_t kNoMessage = 30;
+inline constexpr int32_t kNoMessage = kEntryNotFound;
 
 // ---- Messages
 // Queues Value of logical type Type, packed (negative: as plain text of up to

@@ -10,7 +10,10 @@
 #include "modules/tr/tr.h"
 #include "modules/zd/zd.h"
 #include "modules/zf/zf.h"
+#include "modules/zt/glob.h"
 #include "modules/zt/zt_state.h"
+#include "modules/zx/glob.h"
+#include "runtime/core/error_codes.h"
 #include "runtime/core/text.h"
 #include "modules/zv/zv.h"
 #include "modules/zx/zx.h"
@@ -40,9 +43,6 @@ std::string packedText(int16_t type, std::string_view packed) {
   ZVPACKEDFORMAT(type, packed, text, false);
   return text;
 }
-
-constexpr int32_t kBadArgument = -13;
-constexpr int32_t kInconsistent = -9;
 
 std::string defaultName(int32_t thread) { return fmt::format("Thread#:{}", thread); }
 
@@ -132,7 +132,7 @@ bool numericText(std::string_view text, int32_t& value) {
 void reportRunOnTop(std::string_view who, int32_t thread, std::string_view name) {
   const std::string& old = zt_glob.ZTTHREADNAME[thread - 1];
   if (old.empty()) return;
-  GXDISPLAYERROR(0, fmt::format("{}:{} attempted to run on top of {}", who, clip(name), old), kInconsistent);
+  GXDISPLAYERROR(0, fmt::format("{}:{} attempted to run on top of {}", who, clip(name), old), kErrorInternal);
 }
 
 }  // namespace
@@ -151,7 +151,7 @@ int32_t ZTTHREADSTART(const ThreadProcedure& procedure, const StartValue& value1
 int32_t ZTTHREADRUNNING(std::string_view name, const StartSlot& slot1, const StartSlot& slot2,
                         const StartSlot& slot3, const StartSlot& slot4, bool noBackStop) {
   const int32_t thread = threadNumber();
-  if (!validThread(thread)) return kBadArgument;
+  if (!validThread(thread)) return kErrorRefused;
   threadBlock<ZtThred>().ztThreadSelf = thread;
   if (!noBackStop)
     ztThreadSetBackStop(true, false);
@@ -202,7 +202,7 @@ void ZTTHREADSTOP(std::string_view name, bool noBackStop) {
     GXMESSAGE(fmt::format("Un-read messages for thread!\n\nFirst is:\n[{}]", packedText(type, first)),
               "ztThreadStop");
   while (TRCOMMITTED(0) != 0) {
-    TRABORT(0, "ztThreadStop: transaction still open", kInconsistent);
+    TRABORT(0, "ztThreadStop: transaction still open", kErrorInternal);
     TREND(0, 0);
   }
   if (TRISTRANSACTIONSFAST(0) != 0) {

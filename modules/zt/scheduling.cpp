@@ -7,8 +7,11 @@
 
 #include "modules/gx/gx.h"
 #include "modules/zb/zb.h"
+#include "modules/zd/glob.h"
 #include "modules/zd/zd.h"
+#include "modules/zt/glob.h"
 #include "modules/zt/zt_state.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 
 namespace corvane {

@@ -10,6 +10,7 @@
 
 #include "modules/hl/hl.h"
 #include "modules/zs/zs.h"
+#include "modules/zt/glob.h"
 #include "modules/zt/zt_state.h"
 
 namespace corvane {

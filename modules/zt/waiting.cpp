@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "modules/zd/zd.h"
+#include "modules/zt/glob.h"
 #include "modules/zt/zt_state.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 
 namespace corvane {

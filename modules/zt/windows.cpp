@@ -7,7 +7,9 @@
 #include "modules/as/as.h"
 #include "modules/gx/gx.h"
 #include "modules/zt/close.h"
+#include "modules/zt/glob.h"
 #include "modules/zt/zt_state.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 
 namespace corvane {

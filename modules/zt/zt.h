@@ -7,7 +7,6 @@
 
 #include "modules/common/lifecycle.h"
 #include "modules/zt/close.h"
-#include "modules/zt/glob.h"
 #include "modules/zt/hooks.h"
 #include "modules/zt/messages.h"
 #include "modules/zt/registry.h"

@@ -7,7 +7,9 @@
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
 #include "modules/zd/zd.h"
+#include "modules/zt/glob.h"
 #include "modules/zt/zt_state.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 
 namespace corvane {

@@ -1,4 +1,5 @@
 // The zu module's object in the module list.
+#include "modules/zu/glob.h"
 #include "modules/zu/zu.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"

@@ -11,6 +11,7 @@
 #include "modules/um/um.h"
 #include "modules/zf/zf.h"
 #include "modules/zv/zv.h"
+#include "runtime/core/error_codes.h"
 #include "runtime/core/picture.h"
 #include "runtime/core/text.h"
 
@@ -18,7 +19,6 @@ namespace corvane {
 namespace {
 
 constexpr std::string_view kKeyOf = "[KEYOF:";
-constexpr int32_t kLookupFailed = -11;
 
 // A type whose value is a bare record number of its key file.
 bool isRecordNumber(int16_t type) { return zvKeyFileOfType(type) != 0 && zvTypeClass(type) == TypeClass::Long; }
@@ -132,7 +132,7 @@ std::string Module::MAKEPACKED(int16_t type, std::string_view symbols) {
   if (!isRecordNumber(type)) return packedOf(type, symbols);
   const std::optional<int32_t> recNo = recordNumberIn(symbols);
   if (recNo || trim(symbols).empty()) return packedOf(type, recNo.value_or(0));
-  if (GXERRORCODE() == 0) GXSETERRORCODE(kLookupFailed);
+  if (GXERRORCODE() == 0) GXSETERRORCODE(kErrorRecordMissing);
   GXDISPLAYERROR(zvKeyFileOfType(type), fmt::format("{}MakePacked{}: Lookup failed.\nSymbols:[{}]", zvTypeOwner(type),
                                                     zvTypeMemberName(type), clip(symbols)),
                  GXERRORCODE());

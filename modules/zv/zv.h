@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "modules/common/glob.h"
 #include "modules/common/lifecycle.h"
 #include "modules/zv/catalogue.h"
 #include "modules/zv/packed_values.h"
@@ -13,12 +12,6 @@
 #include "runtime/core/value_ref.h"
 
 namespace corvane {
-
-// ---- The module's global block
-struct ZvGlob {
-  CORVANE_SETTING_FIELDS(zv)
-};
-extern ZvGlob zv_glob;
 
 // ---- Display texts (stand-in until the format cache and the long names arrive)
 // The display text of a typed value; Short asks for its code alone. Stand-in: a

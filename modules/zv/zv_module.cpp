@@ -3,6 +3,7 @@
 // The module's other own types still take the base members.
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
+#include "modules/zv/glob.h"
 #include "modules/zv/zv.h"
 
 namespace corvane {

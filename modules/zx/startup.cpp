@@ -6,6 +6,7 @@
 #include "modules/common/module_list.h"
 #include "modules/gx/gx.h"
 #include "modules/zb/zb.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 #include "runtime/core/command_line.h"
 

@@ -15,6 +15,7 @@
 #include "modules/common/module.h"
 #include "modules/common/module_list.h"
 #include "modules/zd/zd.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 #include "runtime/core/command_line.h"
 #include "runtime/core/station_folder.h"

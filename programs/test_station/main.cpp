@@ -14,7 +14,9 @@
 #include <fmt/format.h>
 
 #include "modules/gx/gx.h"
+#include "modules/zt/glob.h"
 #include "modules/zt/zt.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 #include "runtime/threads/threads.h"
 #include "runtime/ui/ui.h"

@@ -91,6 +91,16 @@ int toInt(std::string_view digits) {
 
 std::string twoDigits(int value) { return fmt::format("{:02d}", value); }
 
+// The character that groups thousands: as written, or commas when the picture
+// names neither a grouping nor a fill; none for zero and blank fill.
+char groupingCharacter(const NumericPicture& p) {
+  if (p.groupingGiven) {
+    static constexpr char kGroups[] = {',', '.', '-', ' '};
+    return kGroups[static_cast<int>(p.grouping)];
+  }
+  return p.fill == NumericFill::Clip || p.fill == NumericFill::Asterisk ? ',' : '\0';
+}
+
 }  // namespace
 
 int32_t expandTwoDigitYear(int32_t yy) {
@@ -286,14 +296,7 @@ std::string Picture::formatNumber(double value) const {
   std::string_view whole = digits.substr(0, point);
   const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : digits.substr(point + 1);
 
-  // Grouping: as written, or commas when the picture names neither a grouping nor a fill.
-  char group = '\0';
-  if (p.groupingGiven) {
-    static constexpr char kGroups[] = {',', '.', '-', ' '};
-    group = kGroups[static_cast<int>(p.grouping)];
-  } else if (p.fill == NumericFill::Clip || p.fill == NumericFill::Asterisk) {
-    group = ',';  // zero and blank fill write plain digits unless a grouping is named
-  }
+  const char group = groupingCharacter(p);
   if (p.decimal == DecimalSeparator::None && p.places > 0 && whole == "0") whole = {};
   const std::size_t groups = group && !whole.empty() ? (whole.size() - 1) / 3 : 0;
   std::size_t bodySize = whole.size() + groups;
@@ -312,9 +315,14 @@ std::string Picture::formatNumber(double value) const {
       else if (keepSlot && p.sign == NumericSign::Leading) leadSign = ' ';
       break;
     case NumericSign::Brackets:
-      if (negative) leadSign = '(';
-      else if (keepSlot) leadSign = ' ';
-      trailSign = negative ? ')' : ' ';
+      // Zero fill shows a positive value with zeros in the bracket places too,
+      // so that "@n(012)b" gives twelve digits.
+      if (negative) {
+        leadSign = '(';
+        trailSign = ')';
+      } else if (!keepSlot) {
+        trailSign = ' ';
+      }
       break;
     case NumericSign::Trailing:
       trailSign = negative ? '-' : ' ';
@@ -427,16 +435,19 @@ double Picture::deformatNumber(std::string_view text) const {
                        : p.decimal == DecimalSeparator::Comma ? ','
                                                               : '\0';
   const bool hyphenGroups = p.groupingGiven && p.grouping == NumericGrouping::Hyphen;
+  // Where the grouping and the decimal point are the same character, only the
+  // last one can be the point ("1.234.567.50"), and none when there are no places.
+  std::size_t pointAt = std::string_view::npos;
+  if (decimal != '\0' && groupingCharacter(p) != decimal) pointAt = text.find(decimal);
+  else if (decimal != '\0' && p.places > 0) pointAt = text.rfind(decimal);
   std::string number;
   bool negative = false;
-  bool point = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (isDigit(c)) {
       number += c;
-    } else if (c == decimal && decimal != '\0') {
-      if (!point) number += '.';
-      point = true;
+    } else if (i == pointAt) {
+      number += '.';
     } else if (c == '(') {
       negative = true;
     } else if (c == '-') {

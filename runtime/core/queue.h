@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/core/error_codes.h"
 #include "runtime/core/last_error.h"
 
 namespace corvane {
@@ -49,9 +50,6 @@ int compareOn(const Rec& a, const Rec& b, const Field& field, const Rest&... res
   else return 0;
 }
 }  // namespace queue_detail
-
-// The error code a queue operation leaves when the entry is not there.
-inline constexpr int32_t kEntryNotFound = 30;
 
 template <class Rec>
 class Queue {

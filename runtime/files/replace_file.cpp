@@ -1,12 +1,11 @@
-// Whole-file replacement through a temporary file and a rename, and lock files.
-#include "runtime/files/replace_file.h"
+// Whole-file replacement through a temporary file and a rename.
+#include "runtime/files/files.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace corvane {
@@ -72,38 +71,6 @@ void removeAbandonedNewFiles(const fs::path& path) {
     if (entry->is_symlink(ignored) || !entry->is_regular_file(ignored)) continue;
     ::unlink(entry->path().c_str());
   }
-}
-
-int FileLock::tryLock(const fs::path& lockPath) {
-  unlock();
-  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kNewFileMode);
-  if (fd < 0) return errno;
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-    const int error = (errno == EACCES) ? EAGAIN : errno;
-    ::close(fd);
-    return error;
-  }
-  fd_ = fd;
-  return 0;
-}
-
-int FileLock::lockWithin(const fs::path& lockPath, std::chrono::milliseconds limit) {
-  constexpr auto kRetry = std::chrono::milliseconds(5);
-  const auto until = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    const int error = tryLock(lockPath);
-    if (error != EAGAIN || std::chrono::steady_clock::now() >= until) return error;
-    std::this_thread::sleep_for(kRetry);
-  }
-}
-
-void FileLock::unlock() {
-  if (fd_ < 0) return;
-  ::close(fd_);  // closing the last descriptor of the description drops its lock
-  fd_ = -1;
 }
 
 }  // namespace corvane

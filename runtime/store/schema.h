@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/store/table.h"
+#include "runtime/store/table_info.h"
 
 struct sqlite3_stmt;
 

@@ -22,7 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/store/table.h"
+#include "runtime/core/error_codes.h"
+#include "runtime/store/table_info.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -32,27 +33,9 @@ namespace store {
 class TableSchema;
 }
 
-// ---- Answers of the store
-enum StoreCode : int32_t {
-  kStoreOk = 0,
-  kFileNotFound = 2,
-  kPathNotFound = 3,
-  kTooManyFiles = 4,
-  kAccessDenied = 5,
-  kTransactionLogged = 30,
-  kFileLocked = 32,           // busy: another connection holds the data set
-  kNoMoreRecords = 33,        // end of the sequence
-  kRecordNotFound = 35,
-  kInvalidDataFile = 36,
-  kFileNotOpen = 37,
-  kDuplicateKey = 40,
-  kKeysNeedRebuild = 46,
-  kInvalidDeclaration = 47,
-  kCannotLogTransaction = 48,
-  kFileAlreadyOpen = 52,
-  kRecordChanged = 89,        // a watched record was changed by another connection
-  kDriverError = 90,
-};
+// ---- Answers of the store: the file driver's codes (runtime/core/error_codes.h)
+using StoreCode = ErrorCode;
+inline constexpr StoreCode kStoreOk = kNoError;
 
 // ---- The run lock around calls that can block
 // The thread layer sets this hook so that a procedure thread gives up the run

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/ui/ui.h"
-#include "runtime/web/server.h"
+#include "runtime/web/station_server.h"
 
 namespace corvane::web {
 

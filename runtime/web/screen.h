@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "runtime/web/server.h"
+#include "runtime/web/station_server.h"
 
 namespace corvane::web {
 

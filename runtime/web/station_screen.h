@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "runtime/web/screen.h"
-#include "runtime/web/server.h"
+#include "runtime/web/station_server.h"
 
 namespace corvane::web {
 

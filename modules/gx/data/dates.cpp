@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "modules/as/as.h"
+#include "modules/as/glob.h"
 #include "runtime/core/calendar.h"
 #include "runtime/core/picture.h"
 #include "runtime/core/text.h"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "modules/gx/data/strings.h"
+#include "modules/um/glob.h"
 #include "modules/um/um.h"
 #include "runtime/core/picture.h"
 #include "runtime/core/text.h"
@@ -125,11 +126,13 @@ std::string GXTOPICTURE(double value, std::string_view picture, int32_t* places)
   if (room == 0 && !clip(o.currencyText).empty()) return o.blank ? std::string() : o.currencyText;
   if ((value > 0 && room < 1) || value > std::pow(10.0, room) - 1) return overflow(value, places);
 
-  // A value that the picture cannot show (a negative one, or one whose grouping
-  // does not fit) is reported as an overflow too, never shown as "#" marks.
+  // A positive value whose grouping does not fit is reported as an overflow
+  // too, never shown as "#" marks. A value of 0 or below never overflows: it is
+  // shown as the picture shows it.
   const auto checked = [&](const std::string& usePicture, int32_t shownPlaces) {
     const std::string text = formatPicture(value, usePicture);
-    if (!text.empty() && text.find_first_not_of('#') == std::string::npos) return overflow(value, places);
+    if (value > 0 && !text.empty() && text.find_first_not_of('#') == std::string::npos)
+      return overflow(value, places);
     if (places) *places = shownPlaces;
     return std::string(clip(clipLeading(text)));
   };
@@ -206,6 +209,17 @@ double GXFROMPICTURE(std::string_view text, std::string_view picture, std::strin
     }
   }
   if (pendingMinus) negative = true;
+  // A picture that groups by its own decimal character ("@n12." groups by
+  // periods) reads only the last one as the point, and none without places.
+  NumericPicture parsed;
+  if (parseNumericPicture(std::string_view(pic).substr(2), parsed) && parsed.groupingGiven &&
+      parsed.grouping == NumericGrouping::Period && decimal == '.') {
+    const std::size_t last = parsed.places > 0 ? number.rfind('.') : std::string::npos;
+    std::string kept;
+    for (std::size_t k = 0; k < number.size(); ++k)
+      if (number[k] != '.' || k == last) kept += number[k];
+    number = std::move(kept);
+  }
   if (units) {
     const bool differ = upper(letters) != upper(pictureLetters);
     *units = !clip(letters).empty() && (always || differ) ? letters : std::string();

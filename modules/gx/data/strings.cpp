@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "modules/gx/data/words.h"
+#include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
 #include "runtime/core/queue.h"
 #include "runtime/core/text.h"

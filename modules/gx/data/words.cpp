@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
 #include "modules/vd/vd.h"
 #include "runtime/core/text.h"

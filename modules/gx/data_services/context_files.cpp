@@ -24,8 +24,9 @@
 #include <vector>
 
 #include "modules/gx/data/paths.h"
+#include "runtime/core/error_codes.h"
 #include "runtime/core/text.h"
-#include "runtime/files/replace_file.h"
+#include "runtime/files/files.h"
 
 namespace corvane {
 namespace {
@@ -36,8 +37,6 @@ constexpr std::size_t kLineSize = 256;     // bytes of one line record
 constexpr std::size_t kSlotCount = 4;
 constexpr std::size_t kMaxKeyLine = 254;   // a key line and its CR LF fill one record
 constexpr std::size_t kMaxValue = 256;
-constexpr int32_t kFileNotFound = 2;
-constexpr int32_t kAccessDenied = 5;
 constexpr auto kBusyAskAfter = std::chrono::seconds(10);
 constexpr auto kBusyRetry = std::chrono::milliseconds(20);
 

@@ -16,7 +16,7 @@
 #include "modules/gx/data_services/context_files.h"
 #include "runtime/core/station_folder.h"
 #include "runtime/core/text.h"
-#include "runtime/files/replace_file.h"
+#include "runtime/files/files.h"
 
 namespace corvane {
 namespace {

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "modules/gx/gx.h"
-#include "runtime/files/replace_file.h"
+#include "runtime/files/files.h"
 
 namespace corvane {
 namespace {

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "modules/as/as.h"
+#include "modules/as/glob.h"
 #include "modules/gx/gx.h"
 #include "runtime/core/calendar.h"
 #include "runtime/core/picture.h"

@@ -1,6 +1,9 @@
 // Error codes, their texts and the error display.
 #include "modules/gx/tests/ui_fixture.h"
 
+#include "modules/gx/glob.h"
+#include "modules/zx/glob.h"
+
 #include <chrono>
 #include <thread>
 

@@ -9,9 +9,10 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
 #include "modules/gx/tests/shown_dialogs.h"
-#include "runtime/ui/driver.h"
+#include "runtime/ui/headless_driver.h"
 
 namespace corvane {
 namespace {

@@ -2,6 +2,9 @@
 // threads that wait for it, and its stack.
 #include "modules/gx/tests/ui_fixture.h"
 
+#include "modules/gx/glob.h"
+#include "modules/zt/glob.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "modules/gx/gx.h"
+#include "modules/um/glob.h"
 #include "modules/um/um.h"
 
 namespace corvane {
@@ -82,11 +83,17 @@ TEST(GxPictures, ToPicture) {
   EXPECT_EQ(places, 1);
   EXPECT_EQ(GXTOPICTURE(0, "@n6.2b", &places), "");
   EXPECT_EQ(GXTOPICTURE(-0.5, "@n8", &places), "-0.5");
-  // Values the picture cannot show are overflows, never "#" marks: a negative
-  // value without room for its sign, or digits that need their grouping.
-  EXPECT_EQ(GXTOPICTURE(-1234.5, "@n6.2", &places), "![-1234.5]!");
-  EXPECT_EQ(places, -1);
+  // A positive value whose grouping does not fit is an overflow, never "#" marks.
   EXPECT_EQ(GXTOPICTURE(1234567, "@n8", &places), "![1234567]!");
+  EXPECT_EQ(places, -1);
+  // A value of 0 or below never overflows: shown as the picture shows it.
+  EXPECT_EQ(GXTOPICTURE(-1234.5, "@n6.2", &places), "######");
+  EXPECT_EQ(places, 2);
+  EXPECT_EQ(GXTOPICTURE(-5, "@n1", &places), "#");
+  EXPECT_EQ(places, 0);
+  // Document numbers: twelve digits with leading zeros, blank for 0.
+  EXPECT_EQ(GXTOPICTURE(205000012, "@n(012)b", &places), "000205000012");
+  EXPECT_EQ(GXTOPICTURE(0, "@n(012)b", &places), "");
 }
 
 TEST(GxPictures, ToPictureMeasuresPlacesThroughTheSetting) {
@@ -113,6 +120,12 @@ TEST(GxPictures, FromPicture) {
   EXPECT_EQ(GXFROMPICTURE("12.5 kg", "@n10.2~KG~", &units, true), 12.5);
   EXPECT_EQ(units, "kg");
   EXPECT_EQ(GXFROMPICTURE("1.234,5", "@n10.`2"), 1234.5);
+  // Period grouping reads back as the number shown.
+  for (const char* picture : {"@n12.", "@n14..2", "@n~EUR~14.b"}) {
+    SCOPED_TRACE(picture);
+    EXPECT_EQ(GXFROMPICTURE(GXTOPICTURE(1234567, picture), picture), 1234567);
+  }
+  EXPECT_EQ(GXFROMPICTURE(GXTOPICTURE(1234567.5, "@n14..2"), "@n14..2"), 1234567.5);
   EXPECT_EQ(GXFROMPICTURE(GXTOPICTURE(12.5, "xyz"), ""), 12.5);
   EXPECT_EQ(GXFROMPICTURE("05/03/2007", "@d6"), 75307);
   EXPECT_EQ(GXFROMPICTURE("", "@n10.2"), 0);

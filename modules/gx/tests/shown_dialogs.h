@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ui/driver.h"
+#include "runtime/ui/headless_driver.h"
 
 namespace corvane::testing {
 

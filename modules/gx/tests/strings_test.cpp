@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
 #include "modules/zf/zf.h"
 #include "runtime/core/fixed_text.h"

@@ -8,12 +8,15 @@
 #include <functional>
 #include <vector>
 
+#include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
 #include "modules/gx/tests/shown_dialogs.h"
+#include "modules/zt/glob.h"
 #include "modules/zt/zt.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 #include "runtime/core/last_error.h"
-#include "runtime/ui/driver.h"
+#include "runtime/ui/headless_driver.h"
 
 namespace corvane::testing {
 

@@ -3,7 +3,9 @@
 
 #include "modules/gx/ui_services/messages.h"
 #include "modules/gx/ui_services/monitor.h"
+#include "modules/zt/glob.h"
 #include "modules/zt/zt.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 #include "runtime/threads/threads.h"
 #include "runtime/ui/ui.h"

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "modules/as/as.h"
+#include "modules/as/glob.h"
 #include "modules/gx/data/dates.h"
+#include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
 #include "modules/gx/ui_services/messages.h"
 #include "modules/gx/ui_services/monitor.h"
 #include "modules/gx/ui_services/monitor_log.h"
 #include "modules/tr/tr.h"
 #include "modules/zf/zf.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 #include "runtime/core/calendar.h"
 #include "runtime/core/last_error.h"
@@ -120,10 +123,10 @@ std::string driverErrorText() {
   const ErrorState& errors = state();
   std::string text;
   std::string code = "0";
-  if (errorCode() == kErrorDriver) {
+  if (errorCode() == kDriverError) {
     text = errorDriverText();
     code = errorDriverCode();
-  } else if (errors.current == kErrorDriver) {
+  } else if (errors.current == kDriverError) {
     text = errors.driverText;
     code = errors.driverCode;
   }
@@ -158,7 +161,7 @@ bool shownRecently(int16_t file, int32_t code, std::string_view errorText, std::
 
 void GXSETERRORCODE(int32_t code) {
   ErrorState& errors = state();
-  if (errorCode() == kErrorDriver) {
+  if (errorCode() == kDriverError) {
     errors.driverCode = cut(errorDriverCode(), kDriverCodeSize);
     errors.driverText = cut(errorDriverText(), kDriverTextSize);
   }
@@ -176,7 +179,7 @@ int32_t GXERRORCODE(std::optional<int32_t> newCode) {
 std::string GXERROR(int32_t code) {
   if (code == 0) code = GXERRORCODE();
   if (code == 0) return {};
-  if (code == kErrorDriver) return driverErrorText();
+  if (code == kDriverError) return driverErrorText();
   const auto* found = std::find_if(std::begin(kCodeTexts), std::end(kCodeTexts),
                                    [code](const CodeText& entry) { return entry.code == code; });
   if (found != std::end(kCodeTexts)) return std::string(found->text);
@@ -208,7 +211,7 @@ void GXSHOWERRORMESSAGE(int16_t file, int32_t code, std::string_view errorText, 
   GXMONITORSTEP(record, 0, true);
   ASAUDITLOG(fmt::format("ERROR:{} {}, FILE:{}, CAUSE:{}", code, shownError, clip(ZFLABEL(file)), shownCause));
   std::string ending;
-  if (code == kErrorDriver || code == kErrorInvalidDataFile) {
+  if (code == kDriverError || code == kInvalidDataFile) {
     // Damage of the data set: the file is queued for recovery and the system
     // closes down; the dialog closes itself so that an unattended station does too.
     autoCloseSeconds = as_glob.asRespondTicks;

@@ -11,17 +11,9 @@
 #include <string>
 #include <string_view>
 
-namespace corvane {
+#include "runtime/core/error_codes.h"
 
-// The system's own error codes.
-inline constexpr int32_t kErrorTransactionAborted = -2;
-inline constexpr int32_t kErrorUserInterrupt = -6;
-inline constexpr int32_t kErrorInternal = -9;
-inline constexpr int32_t kErrorUnspecified = -12;
-inline constexpr int32_t kErrorRefused = -13;
-// The file driver's own error, and a data file that is not one.
-inline constexpr int32_t kErrorDriver = 90;
-inline constexpr int32_t kErrorInvalidDataFile = 36;
+namespace corvane {
 
 // ---- Reporting
 // Reports Text (by convention "procedure: what happened [value]") with Code

@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "modules/as/as.h"
+#include "modules/as/glob.h"
 #include "modules/gx/data/dates.h"
+#include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
 #include "modules/gx/ui_services/child_windows.h"
 #include "modules/gx/ui_services/errors.h"
@@ -19,7 +21,9 @@
 #include "modules/zb/zb.h"
 #include "modules/zd/zd.h"
 #include "modules/zf/zf.h"
+#include "modules/zt/glob.h"
 #include "modules/zt/zt.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 #include "runtime/core/calendar.h"
 #include "runtime/core/picture.h"

@@ -14,9 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/core/error_codes.h"
+
 namespace corvane {
 
-inline constexpr int32_t kMonitorCancelled = -6;
+inline constexpr int32_t kMonitorCancelled = kErrorUserInterrupt;
 inline constexpr int32_t kMonitorRange = 100'000;  // the progress bar's range
 
 // ---- Operations under the monitor

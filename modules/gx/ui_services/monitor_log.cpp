@@ -9,6 +9,7 @@
 
 #include "modules/gx/data/paths.h"
 #include "modules/gx/display_file.h"
+#include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
 #include "modules/gx/ui_services/errors.h"
 #include "modules/tr/tr.h"
@@ -16,6 +17,7 @@
 #include "modules/zf/zf.h"
 #include "modules/zt/scheduling.h"
 #include "runtime/core/calendar.h"
+#include "runtime/core/error_codes.h"
 #include "runtime/core/picture.h"
 #include "runtime/core/text.h"
 #include "runtime/threads/threads.h"
@@ -26,7 +28,6 @@ namespace {
 constexpr std::size_t kLineSize = 2048;
 constexpr std::size_t kPathSize = 512;
 constexpr std::size_t kStationShown = 7;
-constexpr int32_t kBadArgument = -13;
 
 // The log's state: read and changed under numbered lock 1.
 struct MonitorLog {
@@ -128,7 +129,7 @@ void GXMONITORLOGSHOW(std::string_view fileName) {
 
 int32_t GXMONITORLOGEMPTY(std::string_view fileName) {
   if (gxMonitorLogDepth() > 0)
-    return GXDISPLAYERROR(0, "gxMonitorLogEmpty: Cannot empty the log while logging is on", kBadArgument);
+    return GXDISPLAYERROR(0, "gxMonitorLogEmpty: Cannot empty the log while logging is on", kErrorRefused);
   const std::string name = clip(fileName).empty() ? settingFile() : std::string(clip(fileName));
   if (const std::optional<std::string> host = hostPath(name)) {
     std::error_code error;

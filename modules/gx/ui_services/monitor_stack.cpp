@@ -3,6 +3,7 @@
 #include <string>
 
 #include "modules/as/as.h"
+#include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
 #include "modules/gx/ui_services/monitor.h"
 #include "modules/gx/ui_services/monitor_log.h"

@@ -6,17 +6,27 @@
 #include <vector>
 
 #include "modules/as/as.h"
+#include "modules/as/glob.h"
 #include "modules/common/module.h"
 #include "modules/common/module_list.h"
 #include "modules/cs/cs.h"
+#include "modules/cs/glob.h"
+#include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
+#include "modules/mc/glob.h"
 #include "modules/mc/mc.h"
+#include "modules/so/glob.h"
 #include "modules/so/so.h"
+#include "modules/um/glob.h"
 #include "modules/um/um.h"
 #include "modules/vd/vd.h"
+#include "modules/zd/glob.h"
 #include "modules/zd/zd.h"
+#include "modules/zf/glob.h"
 #include "modules/zf/zf.h"
+#include "modules/zt/glob.h"
 #include "modules/zt/zt.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 
 namespace corvane {

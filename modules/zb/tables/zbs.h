@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runtime/store/table.h"
+#include "runtime/store/table_info.h"
 
 #define zbs_FIELDS(F)                \
   F(RecNo, LONG, 0)                  \

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "modules/zd/event_log.h"
+#include "modules/zd/glob.h"
 #include "modules/zd/zd.h"
 
 namespace corvane {

@@ -11,7 +11,9 @@
 #include "modules/gx/gx.h"
 #include "modules/gx/tests/shown_dialogs.h"
 #include "modules/zd/event_log.h"
+#include "modules/zd/glob.h"
 #include "modules/zd/zd.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 
 namespace corvane {

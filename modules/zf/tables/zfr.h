@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/store/table.h"
+#include "runtime/store/table_info.h"
 
 #define zfr_FIELDS(F)                    \
   F(RecNo, LONG, 0)                      \

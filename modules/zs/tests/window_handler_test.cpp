@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
+#include "modules/zs/glob.h"
 #include "modules/zs/zs.h"
-#include "runtime/ui/driver.h"
+#include "runtime/ui/headless_driver.h"
 
 namespace corvane::testing {
 namespace {

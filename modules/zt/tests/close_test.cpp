@@ -6,6 +6,7 @@
 
 #include "modules/zt/tests/zt_fixture.h"
 #include "modules/zt/zt_state.h"
+#include "modules/zx/glob.h"
 
 namespace corvane::testing {
 namespace {

@@ -1,5 +1,6 @@
 // Thread messages and signals.
 #include "modules/zt/tests/zt_fixture.h"
+#include "modules/zx/glob.h"
 
 namespace corvane::testing {
 namespace {

@@ -2,6 +2,8 @@
 // what a thread's end cleans up.
 #include "modules/zt/tests/zt_fixture.h"
 
+#include "modules/zt/glob.h"
+
 namespace corvane::testing {
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "modules/zt/tests/zt_fixture.h"
 
+#include "modules/zt/glob.h"
+
 namespace corvane::testing {
 namespace {
 

@@ -5,8 +5,9 @@
 
 #include "modules/common/module.h"
 #include "modules/common/module_list.h"
+#include "modules/zt/glob.h"
 #include "modules/zt/tests/zt_fixture.h"
-#include "runtime/ui/driver.h"
+#include "runtime/ui/headless_driver.h"
 
 namespace corvane::testing {
 namespace {

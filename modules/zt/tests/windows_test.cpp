@@ -1,6 +1,8 @@
 // Waiting with a time limit and the window registry, shown through the headless
 // driver.
-#include "runtime/ui/driver.h"
+#include "modules/zt/glob.h"
+#include "modules/zx/glob.h"
+#include "runtime/ui/headless_driver.h"
 #include "modules/zt/tests/zt_fixture.h"
 #include "modules/zt/zt_state.h"
 

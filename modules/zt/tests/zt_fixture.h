@@ -9,6 +9,7 @@
 #include "modules/gx/gx.h"
 #include "modules/gx/tests/shown_dialogs.h"
 #include "modules/zt/zt.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 
 namespace corvane::testing {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "modules/um/glob.h"
 #include "modules/um/um.h"
 #include "modules/zv/zv.h"
 

@@ -3,7 +3,7 @@
 // numbered key.
 #pragma once
 
-#include "runtime/store/table.h"
+#include "runtime/store/table_info.h"
 
 namespace corvane::test_tables {
 

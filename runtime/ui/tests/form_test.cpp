@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "runtime/ui/driver.h"
+#include "runtime/ui/headless_driver.h"
 
 namespace corvane {
 namespace {

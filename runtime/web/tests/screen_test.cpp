@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "runtime/ui/driver.h"
+#include "runtime/ui/headless_driver.h"
 #include "runtime/web/protocol.h"
 #include "runtime/web/tests/published_windows.h"
 #include "runtime/web/station_screen.h"

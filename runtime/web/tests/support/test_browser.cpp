@@ -7,7 +7,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include "runtime/web/server.h"
+#include "runtime/web/station_server.h"
 
 namespace corvane::web::testing {
 namespace {

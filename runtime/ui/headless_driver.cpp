@@ -1,5 +1,5 @@
 // The headless driver over the published screen.
-#include "runtime/ui/driver.h"
+#include "runtime/ui/headless_driver.h"
 
 namespace corvane {
 namespace {

@@ -1,5 +1,5 @@
-// Writing a whole file so that a crash leaves either the old or the new file,
-// and the lock file under which processes take turns at changing a shared file.
+// Files: writing a whole file so that a crash leaves either the old or the new
+// file, and the lock file under which processes take turns at changing a shared file.
 #pragma once
 
 #include <chrono>

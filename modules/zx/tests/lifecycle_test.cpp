@@ -11,6 +11,7 @@
 #include "modules/common/module_list.h"
 #include "modules/gx/gx.h"
 #include "modules/gx/tests/shown_dialogs.h"
+#include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 
 namespace corvane {

@@ -1,6 +1,6 @@
 // The station's screen server on Boost.Beast: one I/O thread, static files of
 // the browser client, and at most one attached WebSocket at a time.
-#include "runtime/web/server.h"
+#include "runtime/web/station_server.h"
 
 #include <fcntl.h>
 #include <sys/random.h>

@@ -21,8 +21,8 @@
 #include <thread>
 
 #include "runtime/web/protocol.h"
-#include "runtime/web/server.h"
 #include "runtime/web/station_screen.h"
+#include "runtime/web/station_server.h"
 #include "runtime/web/tests/support/test_browser.h"
 
 namespace corvane::web {
