@@ -4,9 +4,8 @@
 namespace corvane {
 
 int16_t ZFCLOSETIGHTALL(uint8_t /*forget*/) { return 0; }
-std::string ZFLABEL(int16_t /*file*/) { return {}; }
-std::string ZFGETNAME(int16_t /*file*/) { return {}; }
 void ZFRECOVERSET(int16_t /*file*/, int32_t /*recNo*/, uint8_t /*mark*/) {}
 void ZFRESUME(int16_t /*file*/) {}
+int32_t zfUnsuspend(int16_t /*file*/) { return 0; }
 
 }  // namespace corvane

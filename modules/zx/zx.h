@@ -12,6 +12,7 @@
 
 #include "modules/common/glob.h"
 #include "modules/common/lifecycle.h"
+#include "modules/zf/catalogue.h"
 
 namespace corvane {
 
@@ -32,6 +33,9 @@ struct ZxGlob {
   } ZXFONT;                     // the user's font
   std::string ZXINIFILENAME;    // the local context file named by the main program
   std::string ZXSHUTDOWNREASON; // why the system shuts down, when something else than the user asked
+  // The owner map: entry n is the module index of the owner of file number n
+  // (0 for no table and for the anonymous id), derived from the table catalogue.
+  ModuleMap ZXMODULEMAP = makeModuleMap();
 };
 extern ZxGlob zx_glob;
 
