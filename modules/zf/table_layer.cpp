@@ -1,0 +1,511 @@
+// The generic table layer: each thread's instance of a table (record buffer,
+// pro-forma, file-context stack, store handle), the 32 file operations on the
+// thread's store handle, positions, the record-identity hooks and the older
+// layout's operations.
+#include "modules/zf/table_layer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "modules/gx/data/paths.h"
+#include "modules/zf/zf.h"
+#include "runtime/core/last_error.h"
+#include "runtime/core/text.h"
+#include "runtime/store/store.h"
+#include "runtime/threads/threads.h"
+
+namespace corvane {
+namespace {
+
+// A streamed connection waits this long for the data set before it gives 32.
+constexpr int kStreamWaitMs = 30000;
+// The data set's registry file; every other table lies in the same folder.
+constexpr std::string_view kRegistryFileName = "corvanezfr";
+
+// One thread's connection to one data set. Streaming is the connection's, so
+// Stream and Flush act once per connection whichever table sends them.
+struct StoreLink {
+  std::shared_ptr<DataSet> dataSet;
+  std::unique_ptr<Connection> connection;
+  bool streaming = false;
+};
+
+// One DataSet object per database in the process: its change counter is how
+// read-ahead sees another thread's write at once. The map is touched only when
+// a thread first reaches a data set, from threads that may not hold the run lock.
+int32_t sharedDataSet(const std::string& registry, bool create, std::shared_ptr<DataSet>& out) {
+  static std::mutex mutex;
+  static std::map<std::string, std::weak_ptr<DataSet>> dataSets;
+  const std::lock_guard lock(mutex);
+  if ((out = dataSets[registry].lock())) return kStoreOk;
+  const int32_t code = DataSet::open(registry, create, out);
+  if (code == kStoreOk) dataSets[registry] = out;
+  return code;
+}
+
+std::map<std::string, StoreLink>& threadLinks() {
+  thread_local std::map<std::string, StoreLink> links;
+  return links;
+}
+
+// The host registry path of the data set a physical name lies in: the data file
+// is the part before "\!"; the registry itself, or the registry file in its
+// folder. Tables kept outside the data set's folder come with the physical open.
+std::optional<std::string> dataSetOf(std::string_view name) {
+  name = trim(name);
+  if (const std::size_t inner = name.find("\\!"); inner != std::string_view::npos) name = name.substr(0, inner);
+  if (name.empty()) return std::nullopt;
+  const std::optional<std::string> host = hostPath(name);
+  if (!host) return std::nullopt;
+  const std::filesystem::path file(*host);
+  if (file.filename() == kRegistryFileName) return *host;
+  return (file.parent_path() / kRegistryFileName).string();
+}
+
+int32_t linkFor(std::string_view name, bool create, StoreLink*& out) {
+  const std::optional<std::string> registry = dataSetOf(name);
+  if (!registry) return kFileNotFound;
+  auto& links = threadLinks();
+  if (auto found = links.find(*registry); found != links.end()) {
+    out = &found->second;
+    return kStoreOk;
+  }
+  StoreLink link;
+  if (const int32_t code = sharedDataSet(*registry, create, link.dataSet); code != kStoreOk) return code;
+  if (const int32_t code = link.dataSet->connect(link.connection); code != kStoreOk) return code;
+  out = &links.emplace(*registry, std::move(link)).first->second;
+  return kStoreOk;
+}
+
+OpenMode openModeOf(uint8_t mode) {
+  if ((mode & 0xF0) == 0x10) return OpenMode::Exclusive;
+  if ((mode & 0x0F) == 0) return OpenMode::ReadOnly;
+  return OpenMode::Shared;
+}
+
+// The digits of a text as one number ("NEW:0012" gives 12), 0 when it has none.
+int32_t digitsOf(std::string_view text) {
+  int32_t value = 0;
+  for (const char c : text)
+    if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
+  return value;
+}
+
+constexpr std::string_view kOpNames[] = {
+    "",          "Open",       "Lock",      "Close",      "Create",      "Watch",          "Add",
+    "Put",       "Delete",     "Hold",      "Next",       "Previous",    "Get0",           "Pack",
+    "SetPhysical", "SetKey",   "Empty",     "Append",     "Unlock",      "GetKey",         "LocateKey",
+    "RecordSize", "Records",   "DuplicateCheck", "ClearRecord", "MakeRecord", "Stream",   "Flush",
+    "Build",     "NoMemo",     "KeyKind",   "Logout",     "Skip"};
+
+}  // namespace
+
+// One saved file context: the thread's state of the table, its buffers and,
+// once mode 1 asked for it, the key position.
+struct StackEntry {
+  ZfThredEntry state;
+  std::vector<std::byte> record;
+  std::vector<std::byte> memos;
+  std::vector<std::byte> proforma;
+  std::string position;
+};
+
+struct TableLayer::ThreadTable {
+  std::vector<std::byte> record;
+  std::vector<std::byte> memos;
+  std::vector<std::byte> proforma;
+  std::vector<std::byte> proformaMemos;
+  std::vector<std::byte> oldRecord;  // the older layout's record
+  StoreLink* link = nullptr;
+  std::unique_ptr<Table> handle;
+  bool noCurrent = false;  // after Get0: the buffer counts as a new record
+  int16_t logout = -1;     // the transaction the table is enrolled in
+  std::vector<StackEntry> stack;
+};
+
+TableLayer::TableLayer(const TableInfo& table, LayerTraits traits) : table_(&table), traits_(traits) {}
+TableLayer::~TableLayer() = default;
+
+TableLayer::ThreadTable& TableLayer::mine() const {
+  threadLinks();  // made first, so that it outlives the handles on its connections
+  thread_local std::map<const TableLayer*, std::unique_ptr<ThreadTable>> tables;
+  std::unique_ptr<ThreadTable>& slot = tables[this];
+  if (!slot) {
+    slot = std::make_unique<ThreadTable>();
+    const auto blank = [&](std::vector<std::byte>& record, std::vector<std::byte>& memos) {
+      record.assign(table_->recordSize(), std::byte{0});
+      memos.assign(table_->layout.memoSize, std::byte{0});
+      RecordRef(*table_, record.data(), memos.data()).clear();
+    };
+    blank(slot->record, slot->memos);
+    blank(slot->proforma, slot->proformaMemos);
+    slot->oldRecord = slot->record;
+  }
+  return *slot;
+}
+
+RecordRef TableLayer::buffer() const {
+  ThreadTable& state = mine();
+  return RecordRef(*table_, state.record.data(), state.memos.data());
+}
+
+RecordRef TableLayer::proforma() const {
+  ThreadTable& state = mine();
+  return RecordRef(*table_, state.proforma.data(), state.proformaMemos.data());
+}
+
+// ---- File operations
+
+int32_t TableLayer::openFile(ThreadTable& state, uint8_t mode) {
+  if (state.handle && state.handle->isOpen()) return kFileAlreadyOpen;
+  if (const int32_t code = linkFor(name_, false, state.link); code != kStoreOk) return code;
+  state.handle = std::make_unique<Table>(*state.link->connection, *table_);
+  state.noCurrent = false;
+  const int32_t code = state.handle->open(openModeOf(mode));
+  if (code != kStoreOk) state.handle.reset();
+  return code;
+}
+
+int32_t TableLayer::createFile() {
+  StoreLink* link = nullptr;
+  if (const int32_t code = linkFor(name_, true, link); code != kStoreOk) return code;
+  return link->connection->createTable(*table_);
+}
+
+int32_t TableLayer::streaming(ThreadTable& state, bool start) {
+  StoreLink& link = *state.link;
+  if (link.streaming == start) return kStoreOk;
+  const int32_t code = start ? link.connection->stream(kStreamWaitMs) : link.connection->endStream();
+  if (code == kStoreOk) link.streaming = start;
+  return code;
+}
+
+// Whether a record other than the current one (any record after Get0) holds the
+// buffer's values in the key. The probe reads into a copy and then reads the
+// current record again, so the sequence and the buffer stay as they were.
+int32_t TableLayer::duplicateIn(ThreadTable& state, int key) {
+  Table& handle = *state.handle;
+  const RecordRef record = buffer();
+  if (table_->key(key).optional() && record.keyEmpty(key)) return 0;
+  const int64_t current = state.noCurrent ? 0 : handle.currentPointer();
+  std::vector<std::byte> probe(state.record);
+  const int32_t code = handle.get(key, RecordRef(*table_, probe.data()));
+  const bool duplicate = code == kStoreOk && handle.currentPointer() != current;
+  if (code == kStoreOk && current != 0) {
+    handle.noMemo();
+    handle.getByPointer(current, RecordRef(*table_, probe.data()));
+  }
+  return duplicate ? 1 : 0;
+}
+
+// Numbers the last component of each numbered key one past the highest record
+// with the same leading components; moves the last component of any other
+// unique key (but the record number's) that the buffer would duplicate to the
+// next free value: a number one past the highest, a name "NEW:0001" onwards cut
+// to the field's width.
+int32_t TableLayer::makeRecord(ThreadTable& state) {
+  Table& handle = *state.handle;
+  const RecordRef record = buffer();
+  std::vector<std::byte> probe;
+  const auto lastBefore = [&](int key, const FieldInfo& field, std::span<const std::byte> highest) {
+    probe = state.record;
+    std::memcpy(probe.data() + field.offset, highest.data(), field.size);
+    const RecordRef probeRef(*table_, probe.data());
+    handle.setKey(key, probeRef);
+    handle.noMemo();
+    return handle.previous(probeRef) == kStoreOk;
+  };
+  for (int k = 1; k <= table_->keyCount(); ++k) {
+    const KeyInfo& key = table_->key(k);
+    const FieldInfo& last = table_->fields()[static_cast<std::size_t>(key.parts().back())];
+    if (last.name == "RecNo" || !(key.numbered() || key.kind == 3)) continue;
+    if (!key.numbered() && duplicateIn(state, k) == 0) continue;
+    std::byte* at = record.at(last);
+    if (last.storage == Storage::Text) {
+      std::vector<std::byte> highest(last.size, std::byte{' '});
+      const std::string_view top = "NEW:9999";
+      std::memcpy(highest.data(), top.data(), std::min<std::size_t>(top.size(), last.size));
+      int32_t next = 1;
+      if (lastBefore(k, last, highest))
+        next = digitsOf({reinterpret_cast<const char*>(probe.data() + last.offset), last.size}) + 1;
+      const std::string name = fmt::format("NEW:{:04d}", next);
+      std::memset(at, ' ', last.size);
+      std::memcpy(at, name.data(), std::min<std::size_t>(name.size(), last.size));
+    } else {
+      std::vector<std::byte> highest(last.size, std::byte{0xFF});
+      if (last.storage != Storage::Byte) highest.back() = std::byte{0x7F};  // the highest signed value
+      int64_t value = 0;
+      if (lastBefore(k, last, highest)) {
+        const RecordRef found(*table_, probe.data());
+        bool sameLeading = true;
+        for (std::size_t p = 0; p + 1 < key.parts().size(); ++p) {
+          const FieldInfo& lead = table_->fields()[static_cast<std::size_t>(key.parts()[p])];
+          sameLeading = sameLeading && std::memcmp(found.at(lead), record.at(lead), lead.size) == 0;
+        }
+        if (sameLeading) std::memcpy(&value, found.at(last), last.size);
+        if (sameLeading && last.storage == Storage::Short) value = static_cast<int16_t>(value);
+        if (sameLeading && last.storage == Storage::Long) value = static_cast<int32_t>(value);
+      }
+      const int64_t next = value + 1;
+      std::memcpy(at, &next, last.size);
+    }
+  }
+  return kStoreOk;
+}
+
+int32_t TableLayer::fileDo(int16_t op, int16_t arg) {
+  ThreadTable& state = mine();
+  const RecordRef record = buffer();
+  const bool isKey = arg >= 1 && arg <= table_->keyCount();
+  switch (op) {
+    case kOpRecordSize: return static_cast<int32_t>(table_->recordSize());
+    case kOpKeyKind: return isKey ? table_->key(arg).kind : 0;
+    case kOpClearRecord:
+      record.clear(arg != 0);
+      return 0;
+    case kOpLogout:
+      state.logout = arg;
+      return 0;
+    case kOpOpen:
+      setErrorCode(openFile(state, static_cast<uint8_t>(arg)));
+      return 0;
+    case kOpCreate:
+      setErrorCode(createFile());
+      return 0;
+    case kOpLock:
+    case kOpUnlock:
+    case kOpHold:
+    case kOpPack:
+      // Locks come with the transaction frame; hold and pack are sent by nobody.
+      return 0;
+    default:
+      break;
+  }
+  if (!state.handle) {
+    setErrorCode(kFileNotOpen);
+    return op == kOpDuplicateCheck ? 1 : 0;
+  }
+  Table& handle = *state.handle;
+  int32_t code = kStoreOk;
+  int32_t result = 0;
+  switch (op) {
+    case kOpClose:
+      code = handle.close();
+      if (state.link && state.link->streaming) streaming(state, false);
+      state.handle.reset();
+      break;
+    case kOpWatch: handle.watch(); break;
+    case kOpAdd: code = handle.add(record); break;
+    case kOpPut: code = state.noCurrent ? kNoMoreRecords : handle.put(record); break;
+    case kOpDelete: code = state.noCurrent ? kNoMoreRecords : handle.remove(); break;
+    case kOpNext: code = handle.next(record); break;
+    case kOpPrevious: code = handle.previous(record); break;
+    case kOpGet0: state.noCurrent = true; break;
+    case kOpSetPhysical: code = handle.setKey(0, record); break;
+    case kOpSetKey:
+      if (isKey) code = handle.setKey(arg, record);
+      break;
+    case kOpEmpty: code = handle.empty(); break;
+    case kOpAppend: code = handle.append(record); break;
+    case kOpGetKey:
+      if (isKey) code = handle.get(arg, record);
+      break;
+    case kOpLocateKey:
+      if (isKey) code = state.noCurrent ? kNoMoreRecords : handle.locate(arg);
+      break;
+    case kOpRecords: result = static_cast<int32_t>(handle.count(isKey ? arg : 0)); break;
+    case kOpDuplicateCheck:
+      if (isKey) {
+        result = duplicateIn(state, arg);
+      } else {
+        for (int k = 1; k <= table_->keyCount() && result == 0; ++k)
+          if (table_->key(k).kind & 1) result = duplicateIn(state, k);
+      }
+      break;
+    case kOpMakeRecord: code = makeRecord(state); break;
+    case kOpStream: code = streaming(state, true); break;
+    case kOpFlush: code = streaming(state, false); break;
+    case kOpBuild:
+      // The store rebuilds a table's indexes together; one key's rebuild is all of them.
+      if (arg == 0 || isKey) code = state.link->connection->reindexTable(*table_);
+      break;
+    case kOpNoMemo: handle.noMemo(); break;
+    case kOpSkip: code = handle.skip(arg); break;
+    default: return 0;
+  }
+  if (op == kOpNext || op == kOpPrevious || op == kOpGetKey || op == kOpAdd || op == kOpAppend)
+    state.noCurrent = state.noCurrent && code != kStoreOk;
+  setErrorCode(code);
+  return result;
+}
+
+// ---- Positions
+
+std::string TableLayer::position(int16_t key) {
+  ThreadTable& state = mine();
+  if (!state.handle) return {};
+  return state.handle->position(key >= 1 && key <= table_->keyCount() ? key : 0);
+}
+
+void TableLayer::reget(int16_t key, std::string_view position) {
+  ThreadTable& state = mine();
+  if (key < 0 || key > table_->keyCount()) return;
+  if (!state.handle) return setErrorCode(kFileNotOpen);
+  const int32_t code = state.handle->reget(key, position, buffer());
+  if (code == kStoreOk) state.noCurrent = false;
+  setErrorCode(code);
+}
+
+void TableLayer::reset(int16_t key, std::string_view position) {
+  ThreadTable& state = mine();
+  if (key < 0 || key > table_->keyCount()) return;
+  if (!state.handle) return setErrorCode(kFileNotOpen);
+  setErrorCode(state.handle->reset(key, position));
+}
+
+// ---- Record identity
+
+void TableLayer::putWriteMark(std::string_view mark, uint8_t site) {
+  const int dope = table_->fieldIndex("WriteDope");
+  const int writer = table_->fieldIndex("WriteSite");
+  if (!traits_.writeMark || dope < 0 || writer < 0) return;
+  const RecordRef record = buffer();
+  const FieldInfo& field = table_->fields()[static_cast<std::size_t>(dope)];
+  std::memset(record.at(field), ' ', field.size);
+  std::memcpy(record.at(field), mark.data(), std::min<std::size_t>(mark.size(), field.size));
+  std::memcpy(record.at(table_->fields()[static_cast<std::size_t>(writer)]), &site, 1);
+}
+
+void TableLayer::getWriteMark(std::string& mark, uint8_t& site) {
+  const int dope = table_->fieldIndex("WriteDope");
+  const int writer = table_->fieldIndex("WriteSite");
+  if (!traits_.writeMark || dope < 0 || writer < 0) {
+    site = 0;
+    return;
+  }
+  const RecordRef record = buffer();
+  const FieldInfo& field = table_->fields()[static_cast<std::size_t>(dope)];
+  const std::string_view bytes(reinterpret_cast<const char*>(record.at(field)), field.size);
+  const std::size_t length = mark.size();
+  mark = bytes.substr(0, std::min(length, bytes.size()));
+  mark.resize(length, ' ');
+  std::memcpy(&site, record.at(table_->fields()[static_cast<std::size_t>(writer)]), 1);
+}
+
+void TableLayer::putRecNo(int32_t recNo) {
+  const int index = table_->fieldIndex("RecNo");
+  if (index >= 0) std::memcpy(buffer().at(table_->fields()[static_cast<std::size_t>(index)]), &recNo, sizeof recNo);
+}
+
+int32_t TableLayer::getRecNo() const {
+  const int index = table_->fieldIndex("RecNo");
+  int32_t recNo = 0;
+  if (index >= 0) std::memcpy(&recNo, buffer().at(table_->fields()[static_cast<std::size_t>(index)]), sizeof recNo);
+  return recNo;
+}
+
+void TableLayer::putName(std::string_view name) { name_ = std::string(name.substr(0, kNameSize)); }
+
+std::string TableLayer::getName() const {
+  std::string name = name_;
+  name.resize(kNameSize, ' ');
+  return name;
+}
+
+// The data set is one database: a table's file is never renamed on its own.
+void TableLayer::rename(std::string_view /*newName*/) { setErrorCode(kStoreOk); }
+
+// "TCF" answers the data set's lock file, "TCF=" accepts it; the build
+// switches are accepted: the store always rebuilds whole indexes.
+std::string TableLayer::send(std::string_view command) {
+  command = trim(command);
+  if (equalsFolded(command, "TCF")) {
+    StoreLink* link = nullptr;
+    const int32_t code = linkFor(name_, false, link);
+    setErrorCode(code);
+    return code == kStoreOk ? systemPath(link->dataSet->lockPath()) : std::string();
+  }
+  if (equalsFolded(command.substr(0, 4), "TCF=") || equalsFolded(command, "FULLBUILD=on") ||
+      equalsFolded(command, "FULLBUILD=off"))
+    setErrorCode(kStoreOk);
+  return {};
+}
+
+std::string TableLayer::recordName(uint8_t prefix) const {
+  return table_->details.recordName ? table_->details.recordName(buffer(), prefix) : std::string("!");
+}
+
+// ---- File-context stack
+
+int32_t TableLayer::push(uint8_t mode) {
+  ThreadTable& state = mine();
+  if (mode == 1) {
+    if (state.stack.empty()) return kStackEmpty;
+    state.stack.back().position = state.handle ? state.handle->position(zfThred(fileNo()).KEYSEQUENCE) : "";
+    return 0;
+  }
+  state.stack.push_back({zfThred(fileNo()), state.record, state.memos, state.proforma, {}});
+  return 0;
+}
+
+int32_t TableLayer::pop(uint8_t mode) {
+  ThreadTable& state = mine();
+  if (state.stack.empty()) return kStackEmpty;
+  StackEntry entry = std::move(state.stack.back());
+  state.stack.pop_back();
+  ZfThredEntry& thred = zfThred(fileNo());
+  thred = entry.state;
+  state.record = std::move(entry.record);
+  state.memos = std::move(entry.memos);
+  state.proforma = std::move(entry.proforma);
+  if (mode != 0 || !state.handle) return 0;
+  Table& handle = *state.handle;
+  if (!entry.position.empty()) {
+    // Reading the saved record again puts the sequence just past it; the
+    // buffer keeps what the stack saved.
+    std::vector<std::byte> probe(state.record);
+    if (const int32_t code = handle.reget(thred.KEYSEQUENCE, entry.position, RecordRef(*table_, probe.data()));
+        code != kStoreOk)
+      return code;
+  }
+  if (thred.WATCHACTIVE && table_->fieldIndex("RecNo") >= 0) {
+    handle.watch();
+    if (thred.NOMEMOACTIVE) handle.noMemo();
+    return handle.get(1, buffer());
+  }
+  return 0;
+}
+
+// ---- Older layout: operations that make no sense on an old file stop the program
+
+int32_t TableLayer::oldFileDo(int16_t op, int16_t /*arg*/) {
+  switch (op) {
+    case kOpLock: case kOpSetKey: case kOpEmpty: case kOpAppend: case kOpUnlock: case kOpGetKey:
+    case kOpLocateKey: case kOpDuplicateCheck: case kOpClearRecord: case kOpMakeRecord: case kOpStream:
+    case kOpFlush:
+      stopProgram(fmt::format("{}OldFileDo: {} attempted", table_->label, kOpNames[static_cast<std::size_t>(op)]));
+    case kOpRecordSize: return static_cast<int32_t>(table_->recordSize());
+    default: break;
+  }
+  // The older-layout copy is a file of its own, which the store reads once it
+  // opens single-table files; until then it is never open.
+  if ((op >= kOpOpen && op <= kOpSetPhysical) || op == kOpRecords || op == kOpBuild)
+    setErrorCode(op == kOpOpen ? kFileNotFound : kFileNotOpen);
+  return 0;
+}
+
+std::string TableLayer::oldSend(std::string_view /*command*/) { return {}; }
+
+void TableLayer::copyRecord(uint8_t op) {
+  ThreadTable& state = mine();
+  if (op == 1 || op == 2 || op == 4) state.record = state.oldRecord;
+  if (op == 3) state.oldRecord = state.record;
+}
+
+}  // namespace corvane
