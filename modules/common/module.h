@@ -52,13 +52,13 @@ inline constexpr int32_t kUnknownFileId = -7;
 // whose first character separates fields and whose next two enclose text, and
 // for the column-cut form the start and end offsets and quote flags of each field.
 struct TranslateRequest {
-  std::span<const int16_t> fields;
+  std::span<const int16_t> fields{};
   int16_t count = 0;
-  std::span<const int16_t> types;
-  std::string_view control;
-  std::span<const int32_t> startOffsets;
-  std::span<const int32_t> endOffsets;
-  std::span<const uint8_t> fieldQuotes;
+  std::span<const int16_t> types{};
+  std::string_view control{};
+  std::span<const int32_t> startOffsets{};
+  std::span<const int32_t> endOffsets{};
+  std::span<const uint8_t> fieldQuotes{};
 };
 
 class Module {

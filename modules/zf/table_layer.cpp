@@ -211,6 +211,7 @@ int32_t TableLayer::duplicateIn(ThreadTable& state, int key) {
 // to the field's width.
 int32_t TableLayer::makeRecord(ThreadTable& state) {
   Table& handle = *state.handle;
+  state.noCurrent = true;  // every stored record counts, the one last read too
   const RecordRef record = buffer();
   std::vector<std::byte> probe;
   const auto lastBefore = [&](int key, const FieldInfo& field, std::span<const std::byte> highest) {
