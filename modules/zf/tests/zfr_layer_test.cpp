@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "modules/common/module.h"
 #include "modules/gx/data/paths.h"
@@ -176,6 +177,28 @@ TEST(ZfrOlderLayout, OperationsAnOldFileCannotDoStopTheProgram) {
   EXPECT_EQ(zf.ZUOLDFILEDO(kZfr, 30, 1), 0);
   EXPECT_EXIT(zf.ZUOLDFILEDO(kZfr, 2, 0), ::testing::ExitedWithCode(1), "zfrOldFileDo: Lock attempted");
   EXPECT_EXIT(zf.ZUOLDFILEDO(kZfr, 23, 0), ::testing::ExitedWithCode(1), "zfrOldFileDo: DuplicateCheck attempted");
+}
+
+TEST_F(ZfrLayer, EachThreadHasItsOwnBufferAndHandleWhileTheNameIsShared) {
+  ASSERT_EQ(add(1, 1, "PC1", "mch"), 0);
+  buffer().Path = "main's";
+  std::string name, before, read;
+  int32_t code = -1;
+  std::thread([&] {
+    name = ZFGETNAME(kZfr);
+    before = std::string(buffer().Station.clipped());
+    ZFOPENTHIS(kZfr, 0x40);
+    buffer().RecNo = 1;
+    ZFGETTHIS(kZfr, 1);
+    code = errorCode();
+    read = std::string(buffer().Station.clipped());
+    ZFCLOSETHIS(kZfr);
+  }).join();
+  EXPECT_EQ(name, ZFGETNAME(kZfr));
+  EXPECT_EQ(before, "");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(read, "PC1");
+  EXPECT_EQ(buffer().Path, "main's");
 }
 
 TEST_F(ZfrLayer, ClearRecordKeepsTheKeyFieldsOnlyWhenAsked) {
