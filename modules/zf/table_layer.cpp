@@ -199,7 +199,10 @@ int32_t TableLayer::duplicateIn(ThreadTable& state, int key) {
   const bool duplicate = code == kStoreOk && handle.currentPointer() != current;
   if (code == kStoreOk && current != 0) {
     handle.noMemo();
-    handle.getByPointer(current, RecordRef(*table_, probe.data()));
+    if (zfThred(fileNo()).WATCHACTIVE) handle.watch();
+    // Gone meanwhile: the handle's current record is now the probe's, which no
+    // put or delete may reach.
+    if (handle.getByPointer(current, RecordRef(*table_, probe.data())) != kStoreOk) state.noCurrent = true;
   }
   return duplicate ? 1 : 0;
 }

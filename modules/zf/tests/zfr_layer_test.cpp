@@ -201,6 +201,29 @@ TEST_F(ZfrLayer, EachThreadHasItsOwnBufferAndHandleWhileTheNameIsShared) {
   EXPECT_EQ(buffer().Path, "main's");
 }
 
+TEST_F(ZfrLayer, ADuplicateCheckNeverLeavesAnotherRecordToBeWrittenOver) {
+  ASSERT_EQ(add(1, 1, "PC1", "mch"), 0);
+  ASSERT_EQ(add(2, 1, "PC2", "mch"), 0);
+  buffer().RecNo = 1;
+  ZFGETTHIS(kZfr, 1);
+  ASSERT_EQ(errorCode(), 0);
+  std::thread([] {  // another thread removes the record this one holds
+    ZFOPENTHIS(kZfr, 0x42);
+    buffer().RecNo = 1;
+    ZFGETTHIS(kZfr, 1);
+    zfDeleteThis(kZfr);
+    ZFCLOSETHIS(kZfr);
+  }).join();
+  buffer().Station = "PC2";
+  EXPECT_EQ(ZFDUPLICATETHIS(kZfr, 2), 1);
+  ZFPUTTHIS(kZfr);
+  EXPECT_NE(errorCode(), 0);
+  buffer().RecNo = 2;
+  ZFGETTHIS(kZfr, 1);
+  EXPECT_EQ(buffer().RecNo, 2);
+  EXPECT_EQ(ZFRECORDS(kZfr, 0), 1);
+}
+
 TEST_F(ZfrLayer, ClearRecordKeepsTheKeyFieldsOnlyWhenAsked) {
   for (const uint8_t keep : {0, 1, 2}) {
     SCOPED_TRACE(keep);
