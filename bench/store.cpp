@@ -19,10 +19,10 @@
 
 #define bnc_FIELDS(F)           \
   F(RecNo, LONG, 0)             \
-  F(Code, STRING<12>, 54)       \
-  F(Name, STRING<32>, 54)       \
-  F(Team, LONG, 46)             \
-  F(Qty, LONG, 46)
+  F(Code, STRING<12>, kTypeStr) \
+  F(Name, STRING<32>, kTypeStr) \
+  F(Team, LONG, kTypeInt)       \
+  F(Qty, LONG, kTypeInt)
 #define bnc_MEMOS(M)
 #define bnc_KEYS(K)                                   \
   K(RecNoKey, "RecNo", 3, kKeyOptional)               \

@@ -65,24 +65,24 @@ void BM_ThreadMessageRoundTrip(benchmark::State& state) {
   ZTTHREADREGISTER("Frame");
   const int32_t partner = ZTTHREADSTART([frame] {
     ZTTHREADRUNNING("Partner", {}, {}, {}, {}, true);
-    std::string value;
+    int32_t value = 0;
     for (;;) {
       waitEvent(isSignal);
-      ZTGETMESSAGE(nullptr, 46, &value);
-      if (value == "0") break;
-      ZTPUTMESSAGE(frame, 46, value);
+      ZTGETMESSAGE(nullptr, kTypeInt, value);
+      if (value == 0) break;
+      ZTPUTMESSAGE(frame, kTypeInt, value);
       ZTSIGNAL(frame);
     }
     ZTTHREADSTOP("Partner", true);
   });
-  std::string answer;
+  int32_t answer = 0;
   for (auto _ : state) {
-    ZTPUTMESSAGE(partner, 46, "1");
+    ZTPUTMESSAGE(partner, kTypeInt, 1);
     ZTSIGNAL(partner);
     waitEvent(isSignal);
-    ZTGETMESSAGE(nullptr, 46, &answer);
+    ZTGETMESSAGE(nullptr, kTypeInt, answer);
   }
-  ZTPUTMESSAGE(partner, 46, "0");
+  ZTPUTMESSAGE(partner, kTypeInt, 0);
   ZTSIGNAL(partner);
   joinThread(partner);
   ZTTHREADSTOP("Frame", true);

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/core/value_ref.h"
+
 namespace corvane {
 
 // A procedure that a module's RUN can start by name. Params carries the typed
@@ -186,6 +188,25 @@ class Module {
   virtual void UMPUTPRICEPARTS(int16_t /*file*/, int32_t /*material*/, std::string_view /*price*/,
                                std::string_view /*per*/) {}
   virtual void QAGETQP(int16_t /*file*/, int16_t& /*parentFile*/, int32_t& /*parentRecNo*/) {}
+
+  // ---- Type members: the five operations of every logical type the module
+  // owns, reached through the type's owner by the type system's entry points
+  // (ZVGETINFO, zvLTypeEdit, ...). Type is one of the module's own types; Value
+  // is the caller's variable. The base versions stand in for owners not yet
+  // built: no editor; plain values through the run-time pictures; a record-number
+  // type shows "[KEYOF:label]n", "?[n]?" for a record that is gone.
+  // True when the user accepted a value; Value and Text then hold it.
+  virtual uint8_t EDIT(int16_t type, ValueRef value, std::string& text, std::string_view title, uint8_t viewOnly,
+                       int32_t context);
+  // True when Text is a valid value, which is then in Value; else Value is empty.
+  virtual uint8_t DEFORMAT(int16_t type, std::string& text, ValueRef value);
+  // The display text and a second text (such as a code's description) of the
+  // value, each when asked for; true when the value resolves.
+  virtual uint8_t GETINFO(int16_t type, ValueRef value, std::string* text, std::string* info);
+  // The packed value the symbols stand for, at most the type's size.
+  virtual std::string MAKEPACKED(int16_t type, std::string_view symbols);
+  // A text that names the value without its record number (a business key).
+  virtual std::string MAKESYMBOLS(int16_t type, ValueRef value);
 
   // Start numbers: (0, 0) not started; (n, 0) starting, or its dependencies
   // failed; (n, m) with m > n started.

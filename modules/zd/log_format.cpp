@@ -89,7 +89,7 @@ std::string zdDecodeWhat(std::string_view what) {
     }
     if (at + kMeasureSize >= what.size()) break;  // the text ends inside the measure
     std::string text;
-    ZVFORMAT(kMeasureLType, AnyValue(what.substr(at + 1, kMeasureSize)), text, false);
+    ZVFORMAT(kTypeMeasure, ValueRef::bytes(what.substr(at + 1, kMeasureSize)), text, false);
     result += clip(utf8Cut(text, kMeasureTextSize));
     at += 1 + kMeasureSize;
   }

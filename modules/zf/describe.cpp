@@ -11,6 +11,8 @@ std::string ZFDESCRIBE(std::string_view table, int32_t recNo, bool /*flag*/) {
   return std::string(trim(table)) + " " + std::to_string(recNo);
 }
 
+uint8_t ZFRECORDEXISTS(int16_t file, int32_t recNo) { return file != 0 && recNo > 0; }
+
 std::string ZFPATH() {
   std::error_code error;
   std::string folder = std::filesystem::current_path(error).string();

@@ -11,7 +11,7 @@
 #include "modules/gx/gx.h"
 #include "modules/zf/table_layer.h"
 #include "modules/zf/zf.h"
-#include "modules/zv/zv.h"
+#include "modules/zv/type_dispatch.h"
 #include "runtime/core/text.h"
 
 namespace corvane {
@@ -234,21 +234,18 @@ int32_t TableLayer::translate(uint8_t op, std::string& line, const TranslateRequ
     const std::byte* at = record.at(*info);
     const int16_t type = i < request.types.size() ? request.types[i] : int16_t{0};
     const std::string_view text(reinterpret_cast<const char*>(at), info->size);
-    AnyValue typed(clip(text));
+    std::string value;
     if (isInteger(*info)) {
-      typed = AnyValue(readInteger(*info, at));
+      const auto number = static_cast<int32_t>(readInteger(*info, at));
+      value = type != 0 ? ZVMAKESYMBOLS(type, number) : std::to_string(number);
     } else if (info->storage == Storage::Real) {
       double number = 0;
       std::memcpy(&number, at, sizeof number);
-      typed = AnyValue(number);
-    }
-    std::string value;
-    if (type != 0) {
-      ZVFORMAT(type, typed, value, false);
-    } else if (info->storage == Storage::Text) {
-      value = open + GXENCODECONTROLCHARS(clip(text)) + close;
+      value = type != 0 ? ZVMAKESYMBOLS(type, number) : numberToText(number);
+    } else if (type != 0) {
+      value = ZVMAKESYMBOLS(type, text);
     } else {
-      value = typed.toText();
+      value = open + GXENCODECONTROLCHARS(clip(text)) + close;
     }
     if (i > 0) out += separator;
     out += trim(value);

@@ -122,6 +122,9 @@ void zfRegetThis(int16_t file, int16_t key, std::string_view position);
 // ---- Record descriptions and folders (stand-ins until the file system arrives)
 // A short text naming a record of a table (label or file number as digits).
 std::string ZFDESCRIBE(std::string_view table, int32_t recNo, bool flag);
+// True when the table holds a record with that number. Stand-in: every positive
+// record number of a table exists, as no table can be read yet.
+uint8_t ZFRECORDEXISTS(int16_t file, int32_t recNo);
 // The system folder, in the system's path form with a closing "\".
 std::string ZFPATH();
 // A file name with a leading registry-folder marker expanded. Stand-in: the

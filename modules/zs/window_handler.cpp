@@ -17,7 +17,6 @@
 namespace corvane {
 namespace {
 
-constexpr int16_t kStrType = 54;         // logical type of a text parameter
 
 // Controls that "select first field" considers.
 bool takesInput(ControlKind kind) {
@@ -170,7 +169,7 @@ bool ZSWINDOWHANDLERCLASSTYPE::windowEventHandling() {
         HLHELP({}, kHelpOfCurrent);
         CYCLEEXIT = 1;
       } else if (event.key == kKeyF4 && ALLOWF4DEFAULTS) {
-        ZXRUNPROCESS("vdsView", kStrType, MODULEID);
+        ZXRUNPROCESS("vdsView", kTypeStr, MODULEID);
       } else if (event.key == kKeyF5 && ALLOWF5REFRESH) {
         ZTACTIVATETHIS(*WINDOW);
         ZTREDRAWWINDOWS();

@@ -24,8 +24,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kInconsistent = -9;
-constexpr int16_t kIntType = 46;
-constexpr int16_t kFlagType = 51;
 constexpr int32_t kNoWindowAsked = -1;  // remembered: the thread itself was asked, having no window
 
 int32_t closeAllThread = 0;
@@ -103,17 +101,13 @@ bool closeThread(int32_t thread, bool ownWaitWindow, bool noWait, int32_t* lastR
   return result;
 }
 
-int32_t number(const std::string& text) { return std::atoi(text.c_str()); }
-
 void ztCloseAll() {
-  std::string notifyText, spare1Text, spare2Text, askText;
-  if (ZTTHREADRUNNING("ztCloseAll", {kIntType, &notifyText}, {kIntType, &spare1Text}, {kIntType, &spare2Text},
-                      {kFlagType, &askText}, true) != 0)
+  int32_t notifyThread = 0, spare1 = 0, spare2 = 0;
+  uint8_t askFlag = 0;
+  if (ZTTHREADRUNNING("ztCloseAll", {kTypeInt, notifyThread}, {kTypeInt, spare1}, {kTypeInt, spare2},
+                      {kTypeFlag, askFlag}, true) != 0)
     return;
-  const int32_t notifyThread = number(notifyText);
-  const int32_t spare1 = number(spare1Text);
-  const int32_t spare2 = number(spare2Text);
-  const bool ask = number(askText) != 0;
+  const bool ask = askFlag != 0;
   if (closeAllThread != 0) {
     if (ZBISBOOTABLE()) ZDASKGPF(0, "ztCloseAll: Two instances started!!");
     ZTTHREADSTOP("ztCloseAll", true);
@@ -191,8 +185,9 @@ bool ZTTHREADCLOSE(int32_t thread, bool ownWaitWindow, bool noWait, int32_t* las
 }
 
 void ZTSHUTDOWN(int32_t notifyThread, int32_t spareThread1, int32_t spareThread2, bool ask) {
-  ZTTHREADSTART(ztCloseAll, {kIntType, std::to_string(notifyThread)}, {kIntType, std::to_string(spareThread1)},
-                {kIntType, std::to_string(spareThread2)}, {kFlagType, ask ? "1" : "0"}, true);
+  const uint8_t askFlag = ask;
+  ZTTHREADSTART(ztCloseAll, {kTypeInt, notifyThread}, {kTypeInt, spareThread1}, {kTypeInt, spareThread2},
+                {kTypeFlag, askFlag}, true);
 }
 
 }  // namespace corvane

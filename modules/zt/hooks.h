@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/core/logical_type_numbers.h"
+
 namespace corvane {
 
 // A hooked procedure's parameters: window name, control name, result by reference.
-inline constexpr int16_t kHookParamTypes[] = {54, 54, -46};
+inline constexpr int16_t kHookParamTypes[] = {kTypeStr, kTypeStr, -kTypeInt};
 
 // Adds a hook; 0, or the reported error code.
 int32_t ZTHOOKWINDOW(std::string_view window, std::string_view control, std::string_view procedure);

@@ -24,7 +24,7 @@ struct Message {
   int32_t TOTHREAD = 0;
   int32_t FROMTHREAD = 0;
   int16_t TYPE = 0;  // always positive
-  std::string VALUE;  // 64 characters at most
+  FixedBytes<kPackedSize> VALUE;  // packed, or plain text padded with blanks
 };
 
 // Guarded by numbered lock 1.
@@ -63,7 +63,7 @@ void postUnlessShuttingDown(int32_t thread, int32_t code) {
 namespace zt_detail {
 
 void discardMessages(int32_t thread) {
-  while (ztPopMessage(thread, nullptr, 0, nullptr, true) != kNoMessage) {
+  while (ztPopMessage(thread, nullptr, 0, {}, true) != kNoMessage) {
   }
 }
 
@@ -71,15 +71,21 @@ bool takeFirstMessage(int32_t thread, int16_t& type, std::string& value) {
   const std::optional<Message> message = pop(thread);
   if (!message) return false;
   type = message->TYPE;
-  value = message->VALUE;
+  value = message->VALUE.view();
   return true;
 }
 
 }  // namespace zt_detail
 
-int32_t ZTPUTMESSAGE(int32_t toThread, int16_t type, std::string_view value) {
-  Message message{toThread, threadNumber(), positive(type),
-                  type < 0 ? fixedText(value, kPackedSize) : ZVPACK(positive(type), value)};
+int32_t ZTPUTMESSAGE(int32_t toThread, int16_t type, ValueRef value) {
+  Message message{toThread, threadNumber(), positive(type), {}};
+  if (type < 0) {
+    std::string text(utf8Cut(value.text(), kPackedSize));
+    text.resize(kPackedSize, ' ');
+    message.VALUE.assign(text);
+  } else {
+    ZVPACK(message.TYPE, value, message.VALUE.span());
+  }
   ZTCSWAIT(1, true);
   std::vector<Message>& queue = messageQ();
   // After every message for the same receiver: each receiver reads first in, first out.
@@ -90,13 +96,16 @@ int32_t ZTPUTMESSAGE(int32_t toThread, int16_t type, std::string_view value) {
   return 0;
 }
 
-int32_t ztPopMessage(int32_t thread, int32_t* fromThread, int16_t type, std::string* value, bool quiet) {
+int32_t ztPopMessage(int32_t thread, int32_t* fromThread, int16_t type, ValueRef value, bool quiet) {
   thread = threadOrSelf(thread);
   const std::optional<Message> message = pop(thread);
   int32_t code = kNoMessage;
   if (message) code = message->TYPE == positive(type) ? 0 : kWrongType;
   if (code == 0) {
-    if (value) *value = type < 0 ? message->VALUE : ZVUNPACK(message->TYPE, message->VALUE);
+    if (type < 0)
+      value.setText(message->VALUE.view());
+    else
+      ZVUNPACK(message->TYPE, message->VALUE.view(), value);
     if (fromThread) *fromThread = message->FROMTHREAD;
     return 0;
   }
@@ -110,7 +119,7 @@ int32_t ztPopMessage(int32_t thread, int32_t* fromThread, int16_t type, std::str
   return GXDISPLAYERROR(0, fmt::format("ztPopMessage: Cannot GET message for thread#{}", thread), code);
 }
 
-int32_t ZTGETMESSAGE(int32_t* fromThread, int16_t type, std::string* value) {
+int32_t ZTGETMESSAGE(int32_t* fromThread, int16_t type, ValueRef value) {
   return ztPopMessage(0, fromThread, type, value, false);
 }
 

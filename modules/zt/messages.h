@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/core/value_ref.h"
+
 namespace corvane {
 
 // Signal events.
@@ -19,17 +21,17 @@ inline constexpr int32_t kSignalStopLL = 1091;
 inline constexpr int32_t kNoMessage = 30;
 
 // ---- Messages
-// Queues Value of logical type Type (negative: plain text of up to 64
-// characters) for ToThread from the calling thread. 0, or the reported error.
-int32_t ZTPUTMESSAGE(int32_t toThread, int16_t type, std::string_view value);
+// Queues Value of logical type Type, packed (negative: as plain text of up to
+// 64 characters), for ToThread from the calling thread. 0, or the reported error.
+int32_t ZTPUTMESSAGE(int32_t toThread, int16_t type, ValueRef value);
 // Takes the calling thread's first message, which must be of Type, into Value
 // and its sender into FromThread (either may be left out). 0, or the reported
 // error code.
-int32_t ZTGETMESSAGE(int32_t* fromThread, int16_t type, std::string* value);
+int32_t ZTGETMESSAGE(int32_t* fromThread, int16_t type, ValueRef value = {});
 // The type of the calling thread's first message; 0 when none.
 int16_t ZTISMESSAGE();
 // ZTGETMESSAGE for any thread (0: the calling one); Quiet reports nothing.
-int32_t ztPopMessage(int32_t thread, int32_t* fromThread, int16_t type, std::string* value, bool quiet);
+int32_t ztPopMessage(int32_t thread, int32_t* fromThread, int16_t type, ValueRef value, bool quiet);
 
 // ---- Signals
 void ZTSIGNAL(int32_t thread);

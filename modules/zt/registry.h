@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/core/value_ref.h"
+
 namespace corvane {
 
 // A procedure started on a thread; it calls ZTTHREADRUNNING first and
@@ -15,15 +17,15 @@ namespace corvane {
 using ThreadProcedure = std::function<void()>;
 
 // A start value handed to a new thread: a logical type (0: nothing; negative:
-// plain text) and the value.
+// plain text) and the caller's variable, read when the thread is started.
 struct StartValue {
   int16_t type = 0;
-  std::string value;
+  ValueRef value;
 };
-// Where a new thread takes a start value of that type into.
+// The variable a new thread takes a start value of that type into.
 struct StartSlot {
   int16_t type = 0;
-  std::string* value = nullptr;
+  ValueRef value;
 };
 
 // ---- Starting and ending threads

@@ -7,8 +7,10 @@
 
 #include "modules/common/glob.h"
 #include "modules/common/lifecycle.h"
-#include "modules/zv/logical_types.h"
-#include "runtime/core/any_value.h"
+#include "modules/zv/catalogue.h"
+#include "modules/zv/packed_values.h"
+#include "modules/zv/type_dispatch.h"
+#include "runtime/core/value_ref.h"
 
 namespace corvane {
 
@@ -18,16 +20,12 @@ struct ZvGlob {
 };
 extern ZvGlob zv_glob;
 
-// ---- Typed values (stand-in: plain texts until the logical types arrive)
-inline constexpr int16_t kMeasureLType = 150;  // a MEASURE: unit LONG, then a REAL amount
-
-// The display text of a typed value; Short asks for its code alone. A measure
-// (its 12 bytes as text) shows as its amount and "#" with its unit's number.
-bool ZVFORMAT(int16_t type, const AnyValue& value, std::string& text, bool shortForm);
-// The display text of a packed value.
+// ---- Display texts (stand-in until the format cache and the long names arrive)
+// The display text of a typed value; Short asks for its code alone. Stand-in: a
+// value shows as its plain text, a measure as its amount and "#" with its
+// unit's number.
+bool ZVFORMAT(int16_t type, ValueRef value, std::string& text, bool shortForm);
+// The display text of a packed value: ZVFORMAT of the value it holds.
 bool ZVPACKEDFORMAT(int16_t type, std::string_view packed, std::string& text, bool flag);
-// The number of the type whose 8-character name equals the first 8 characters
-// of Name (compared in upper case); 0 when none.
-int16_t ZVTYPENUMBER(std::string_view name);
 
 }  // namespace corvane

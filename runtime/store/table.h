@@ -6,7 +6,7 @@
 // further per-table data (record name, clear rule, relations, holders, translation,
 // event-log and measure parts, older layouts) that generic code reads.
 //
-//   #define zfr_FIELDS(F) F(RecNo, LONG, 0) F(Site, BYTE, 46) F(Station, STRING<32>, 54)
+//   #define zfr_FIELDS(F) F(RecNo, LONG, 0) F(Site, BYTE, kTypeInt) F(Station, STRING<32>, kTypeStr)
 //   #define zfr_MEMOS(M)  M(Notes, 1024)
 //   #define zfr_KEYS(K)   K(RecNoKey, "RecNo", 3, kKeyExact) K(SiteKey, "Site,Station", 2, kKeyCaseBlind)
 //   CORVANE_TABLE(zfr)
@@ -27,6 +27,7 @@
 #include <type_traits>
 
 #include "runtime/core/fixed_text.h"
+#include "runtime/core/logical_type_numbers.h"
 
 namespace corvane {
 

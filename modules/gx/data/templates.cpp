@@ -18,11 +18,6 @@ constexpr std::size_t kReplacementLength = 256;
 constexpr std::size_t kResultLength = 2048;
 constexpr std::size_t kPackedLength = 64;
 
-// Logical types of the placeholders that name no type.
-constexpr int16_t kTypeMeasure = 150;
-constexpr int16_t kTypeResTyp = 131;
-constexpr int16_t kTypeMaterial = 69;
-
 struct Placeholder {
   std::size_t start = 0;  // the opening "@"
   std::size_t end = 0;    // the closing "@"
@@ -30,11 +25,11 @@ struct Placeholder {
 
 // The replacement of one placeholder: its Name is the text from the opening "@"
 // up to the closing one (so the letter is its second character).
-std::string fill(std::string_view whole, std::string_view name, std::span<const AnyValue> values, std::size_t k) {
+std::string fill(std::string_view whole, std::string_view name, std::span<const ValueRef> values, std::size_t k) {
   const auto given = [&](std::size_t index) { return index < values.size() && values[index].given(); };
   const auto marked = [&](char mark) { return std::string(1, mark) + std::string(whole) + std::string(1, mark); };
   if (k >= kMaxValues || !given(k)) return marked('!');
-  const AnyValue& value = values[k];
+  const ValueRef value = values[k];
   const char letter = name.size() > 1 ? static_cast<char>(upperChar(name[1])) : '\0';
   std::string text;
   switch (letter) {
@@ -51,8 +46,8 @@ std::string fill(std::string_view whole, std::string_view name, std::span<const 
       const int16_t type = ZVTYPENUMBER(name.substr(std::min<std::size_t>(2, name.size())));
       if (type == 0) return marked('?');
       if (letter == 'P') {
-        const std::string packed = value.rawText() ? *value.rawText() : value.toText();
-        ZVPACKEDFORMAT(type, utf8Cut(packed, kPackedLength), text, false);
+        const std::string packed = value.text();
+        ZVPACKEDFORMAT(type, std::string_view(packed).substr(0, std::min(packed.size(), kPackedLength)), text, false);
       } else {
         ZVFORMAT(type, value, text, letter == 'V');
       }
@@ -60,7 +55,7 @@ std::string fill(std::string_view whole, std::string_view name, std::span<const 
     }
     case 'F':
       if (k + 1 >= kMaxValues || !given(k + 1)) return marked('!');
-      return ZFDESCRIBE(value.toText(), static_cast<int32_t>(std::lround(values[k + 1].toReal())), false);
+      return ZFDESCRIBE(clip(value.text()), static_cast<int32_t>(std::lround(values[k + 1].real())), false);
     case '-':
       return {};
     case 'N':
@@ -69,8 +64,7 @@ std::string fill(std::string_view whole, std::string_view name, std::span<const 
     case 'T':
     case 'K':
     case 'S':
-      return value.isText() ? formatPicture(std::string_view(*value.rawText()), name)
-                            : formatPicture(value.toReal(), name);
+      return value.isNumber() ? formatPicture(value.real(), name) : formatPicture(std::string_view(value.text()), name);
     default:
       return marked('?');
   }
@@ -78,7 +72,7 @@ std::string fill(std::string_view whole, std::string_view name, std::span<const 
 
 }  // namespace
 
-std::string GXFORMAT(std::string_view templateText, std::span<const AnyValue> values) {
+std::string GXFORMAT(std::string_view templateText, std::span<const ValueRef> values) {
   const std::string_view tmpl = clip(templateText);
   std::vector<Placeholder> placeholders;
   for (std::size_t open = tmpl.find('@'); open != std::string_view::npos;) {

@@ -9,26 +9,26 @@
 #include <string_view>
 #include <utility>
 
-#include "runtime/core/any_value.h"
 #include "runtime/core/fixed_text.h"
 #include "runtime/core/queue.h"
+#include "runtime/core/value_ref.h"
 
 namespace corvane {
 
 // An entry of a list of packed typed values.
 struct GxPackedLType {
-  FixedText<64> packed;
+  FixedBytes<64> packed;
   int16_t type = 0;
 };
 using GXPACKEDLTYPEQTYPE = Queue<GxPackedLType>;
 
 // The template with its placeholders filled from Values (at most ten; a value
-// not given, or an AnyValue that holds nothing, is left out). At most 2048 characters.
-std::string GXFORMAT(std::string_view templateText, std::span<const AnyValue> values);
+// not given, or a reference to no variable, is left out). At most 2048 characters.
+std::string GXFORMAT(std::string_view templateText, std::span<const ValueRef> values);
 template <class... Values>
 std::string GXFORMAT(std::string_view templateText, const Values&... values) {
-  const AnyValue list[] = {AnyValue(values)..., AnyValue()};
-  return GXFORMAT(templateText, std::span<const AnyValue>(list, sizeof...(values)));
+  const ValueRef list[] = {ValueRef(values)..., ValueRef()};
+  return GXFORMAT(templateText, std::span<const ValueRef>(list, sizeof...(values)));
 }
 
 // Output (its whole length) receives Text with each "@" replaced by the next

@@ -4,9 +4,16 @@
 #include <string>
 
 #include "modules/gx/gx.h"
+#include "modules/zv/zv.h"
 
 namespace corvane {
 namespace {
+
+FixedBytes<64> packed(int16_t type, ValueRef value) {
+  FixedBytes<64> bytes;
+  ZVPACK(type, value, bytes.span());
+  return bytes;
+}
 
 TEST(GxFormat, FillsPlaceholdersInOrder) {
   EXPECT_EQ(GXFORMAT("No placeholders here   "), "No placeholders here");
@@ -19,14 +26,15 @@ TEST(GxFormat, FillsPlaceholdersInOrder) {
   const FixedText<10> code = "BOLT-10";
   EXPECT_EQ(GXFORMAT("Part @s10@ (@n3@)", code, int16_t{4}), "Part BOLT-10 (4)");
   EXPECT_EQ(GXFORMAT("User @lUserNo@ on @lDate@", 7, 75307), "User 7 on 75307");
-  EXPECT_EQ(GXFORMAT("Value @pInt@", "  42  "), "Value 42");
+  EXPECT_EQ(GXFORMAT("Value @pInt@ and @pStr@", packed(kTypeInt, 42), packed(kTypeStr, "Bolt")),
+            "Value 42 and Bolt");
   EXPECT_EQ(GXFORMAT("Cost @@ here @", 1), "Cost ?@@? here @");  // a final unpaired "@" is text
 }
 
 TEST(GxFormat, MarksWhatCannotBeFilled) {
   EXPECT_EQ(GXFORMAT("Mail me at bob@work.com or @n3@ now", 1, 2), "Mail me at bob?@work.com or @?n3@ now");
   EXPECT_EQ(GXFORMAT("@lNoSuchType@", 1), "?@lNoSuchType@?");
-  EXPECT_EQ(GXFORMAT("Left out: @n3@", AnyValue()), "Left out: !@n3@!");
+  EXPECT_EQ(GXFORMAT("Left out: @n3@", ValueRef()), "Left out: !@n3@!");
   EXPECT_EQ(GXFORMAT("Left out: @n3@"), "Left out: !@n3@!");
   std::string twelve;
   for (int k = 0; k < 12; ++k) twelve += "@n2@";
@@ -37,8 +45,8 @@ TEST(GxFormat, MarksWhatCannotBeFilled) {
 
 TEST(GxFormat, FormatTypes) {
   GXPACKEDLTYPEQTYPE values;
-  values.add({"WO-1001", 157});
-  values.add({"  ", 46});
+  values.add({packed(kTypeStr, "WO-1001"), kTypeStr});
+  values.add({packed(kTypeStr, "  "), kTypeStr});
   FixedText<60> output;
   GXFORMATTYPES("Order @ qty @ and @.", values, output.span(), false);
   EXPECT_EQ(output.clipped(), "Order WO-1001 qty nil and [@#3 missing].");
@@ -47,7 +55,7 @@ TEST(GxFormat, FormatTypes) {
   EXPECT_EQ(cut.clipped(), "Order WO-1001 qty nil and ...");
   FixedText<10> small;
   GXPACKEDLTYPEQTYPE longValue;
-  longValue.add({"123456789012", 54});
+  longValue.add({packed(kTypeStr, "123456789012"), kTypeStr});
   GXFORMATTYPES("@", longValue, small.span(), false);
   EXPECT_EQ(small.clipped(), "...");
   GXFORMATTYPES("abcdefghij", values, small.span(), false);

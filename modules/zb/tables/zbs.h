@@ -7,20 +7,20 @@
 
 #include "runtime/store/table.h"
 
-#define zbs_FIELDS(F)            \
-  F(RecNo, LONG, 0)              \
-  F(ActiveSet, LONG, 46)         \
-  F(FileName, STRING<3>, 54)     \
-  F(MoveInstance, LONG, 46)      \
-  F(MoveDate, LONG, 46)          \
-  F(MoveTime, LONG, 46)          \
-  F(MoveUser, STRING<8>, 54)     \
-  F(BuildSite, STRING<32>, 54)   \
-  F(BuildDate, LONG, 46)         \
-  F(BuildTime, LONG, 46)         \
-  F(VersionMajor, SHORT, 46)     \
-  F(VersionMinor, SHORT, 46)     \
-  F(VersionDate, LONG, 46)
+#define zbs_FIELDS(F)                \
+  F(RecNo, LONG, 0)                  \
+  F(ActiveSet, LONG, kTypeInt)       \
+  F(FileName, STRING<3>, kTypeStr)   \
+  F(MoveInstance, LONG, kTypeInt)    \
+  F(MoveDate, LONG, kTypeInt)        \
+  F(MoveTime, LONG, kTypeInt)        \
+  F(MoveUser, STRING<8>, kTypeStr)   \
+  F(BuildSite, STRING<32>, kTypeStr) \
+  F(BuildDate, LONG, kTypeInt)       \
+  F(BuildTime, LONG, kTypeInt)       \
+  F(VersionMajor, SHORT, kTypeInt)   \
+  F(VersionMinor, SHORT, kTypeInt)   \
+  F(VersionDate, LONG, kTypeInt)
 #define zbs_MEMOS(M)
 #define zbs_KEYS(K) K(RecNoKey, "RecNo", 3, kKeyOptional)
 CORVANE_TABLE(zbs)

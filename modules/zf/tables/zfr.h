@@ -7,22 +7,22 @@
 #include "modules/zf/table_layer.h"
 #include "runtime/store/table.h"
 
-#define zfr_FIELDS(F)                     \
-  F(RecNo, LONG, 0)                       \
-  F(WriteDope, BYTES<12>, 0)              \
-  F(WriteSite, BYTE, 0)                   \
-  F(Site, BYTE, 46)                       \
-  F(Station, STRING<32>, 54)              \
-  F(File, STRING<3>, 54)                  \
-  F(MoveInstance, LONG, 46)               \
-  F(MoveDate, LONG, 46)                   \
-  F(MoveTime, LONG, 46)                   \
-  F(MoveUser, STRING<8>, 54)              \
-  F(Path, STRING<256>, 54)                \
-  F(PreviousPath, STRING<256>, 54)        \
-  F(BackupPath, STRING<256>, 54)          \
-  F(BackupDate, LONG, 46)                 \
-  F(BackupTime, LONG, 46)
+#define zfr_FIELDS(F)                    \
+  F(RecNo, LONG, 0)                      \
+  F(WriteDope, BYTES<12>, 0)             \
+  F(WriteSite, BYTE, 0)                  \
+  F(Site, BYTE, kTypeInt)                \
+  F(Station, STRING<32>, kTypeStr)       \
+  F(File, STRING<3>, kTypeStr)           \
+  F(MoveInstance, LONG, kTypeInt)        \
+  F(MoveDate, LONG, kTypeInt)            \
+  F(MoveTime, LONG, kTypeInt)            \
+  F(MoveUser, STRING<8>, kTypeStr)       \
+  F(Path, STRING<256>, kTypeStr)         \
+  F(PreviousPath, STRING<256>, kTypeStr) \
+  F(BackupPath, STRING<256>, kTypeStr)   \
+  F(BackupDate, LONG, kTypeInt)          \
+  F(BackupTime, LONG, kTypeInt)
 #define zfr_MEMOS(M)
 #define zfr_KEYS(K)                                                          \
   K(RecNoKey, "RecNo", 3, kKeyCaseBlind)                                     \

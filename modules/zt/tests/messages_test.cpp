@@ -7,24 +7,24 @@ namespace {
 using Messages = FrameThread;
 
 TEST_F(Messages, EachReceiverReadsFirstInFirstOutAndAWrongTypeLosesTheMessage) {
-  ZTPUTMESSAGE(frame_, 46, "1");
-  ZTPUTMESSAGE(frame_ + 1, 46, "for another thread");
+  ZTPUTMESSAGE(frame_, kTypeInt, 1);
+  ZTPUTMESSAGE(frame_ + 1, kTypeStr, "for another thread");
   ZTPUTMESSAGE(frame_, -54, std::string(70, 't'));
   EXPECT_EQ(ZTISMESSAGE(), 46);
   std::string value;
   int32_t from = 0;
-  EXPECT_EQ(ZTGETMESSAGE(&from, 54, &value), -9);
+  EXPECT_EQ(ZTGETMESSAGE(&from, 54, value), -9);
   ASSERT_EQ(shown_.errors().size(), 1u);
   EXPECT_EQ(shown_.errors()[0].cause, "ztPopMessage: Wrong message type. Expected:Str (54), got:Int (46)");
   EXPECT_EQ(ZTISMESSAGE(), 54);  // the positive number, though queued as text
-  EXPECT_EQ(ZTGETMESSAGE(&from, -54, &value), 0);
+  EXPECT_EQ(ZTGETMESSAGE(&from, -54, value), 0);
   EXPECT_EQ(value, std::string(64, 't'));
   EXPECT_EQ(from, frame_);
-  EXPECT_EQ(ZTGETMESSAGE(nullptr, 46, &value), kNoMessage);
+  EXPECT_EQ(ZTGETMESSAGE(nullptr, 46, value), kNoMessage);
   EXPECT_EQ(shown_.errors().back().cause, "ztPopMessage: Cannot GET message for thread#" + std::to_string(frame_));
-  EXPECT_EQ(ztPopMessage(0, nullptr, 46, nullptr, true), kNoMessage);
+  EXPECT_EQ(ztPopMessage(0, nullptr, 46, {}, true), kNoMessage);
   EXPECT_EQ(shown_.errors().size(), 2u);
-  EXPECT_EQ(ztPopMessage(frame_ + 1, nullptr, 46, &value, true), 0);
+  EXPECT_EQ(ztPopMessage(frame_ + 1, nullptr, kTypeStr, value, true), 0);
   EXPECT_EQ(value, "for another thread");
 }
 

@@ -8,17 +8,18 @@ namespace {
 using Registry = FrameThread;
 
 TEST_F(Registry, StartValuesArriveInOrderAndTheThreadIsFoundByName) {
-  std::string proc, threadName, count, received;
+  std::string proc, threadName, received;
+  int32_t count = 0;
   int32_t parent = -1;
   const int32_t thread = start(
       [&] {
-        ZTTHREADRUNNING("Order Entry", {4, &proc}, {}, {54, &threadName}, {46, &count});
+        ZTTHREADRUNNING("Order Entry", {kTypeFuncNam, proc}, {}, {kTypeStr, threadName}, {kTypeInt, count});
         parent = ZTPARENT();
         received = ZTTHREADNAME(0);
         awaitSignal();
         ZTTHREADSTOP("Order Entry");
       },
-      {4, "soView"}, {54, "Order Entry"}, {46, "12"});
+      {kTypeFuncNam, "soView"}, {kTypeStr, "Order Entry"}, {kTypeInt, 12});
   ASSERT_NE(thread, 0);
   while (zt_glob.ZTPENDINGTHREADSTARTS != 0) ZTTHREADYIELD(0, false);
   EXPECT_EQ(ZTTHREADNUMBER("order entry"), thread);
@@ -27,7 +28,7 @@ TEST_F(Registry, StartValuesArriveInOrderAndTheThreadIsFoundByName) {
   joinThread(thread);
   EXPECT_EQ(proc, "soView");
   EXPECT_EQ(threadName, "Order Entry");
-  EXPECT_EQ(count, "12");
+  EXPECT_EQ(count, 12);
   EXPECT_EQ(parent, frame_);
   EXPECT_EQ(received, "Order Entry");
   EXPECT_EQ(ZTTHREADNAME(thread), "");
@@ -86,11 +87,11 @@ TEST_F(Registry, MessagesLeftForAThreadNumberAreGoneWhenItIsNextStarted) {
   int16_t afterStart = -1;
   const int32_t thread = start(
       [&] {
-        ZTTHREADRUNNING("Fresh", {54, &name});
+        ZTTHREADRUNNING("Fresh", {kTypeStr, name});
         afterStart = ZTISMESSAGE();
         ZTTHREADSTOP("Fresh");
       },
-      {54, "Fresh"});
+      {kTypeStr, "Fresh"});
   EXPECT_EQ(thread, next);
   joinThread(thread);
   EXPECT_EQ(name, "Fresh");
@@ -109,7 +110,7 @@ TEST_F(Registry, StopReparentsChildrenAndWarnsAboutUnreadMessagesAndAWrongName) 
       ZTTHREADSTOP("Child");
     });
     while (zt_glob.ZTPENDINGTHREADSTARTS != 0) ZTTHREADYIELD(0, false);
-    ZTPUTMESSAGE(threadNumber(), 46, "42");
+    ZTPUTMESSAGE(threadNumber(), kTypeInt, 42);
     ZTTHREADSTOP("Someone");
   });
   joinThread(parent);

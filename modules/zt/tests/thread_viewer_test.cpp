@@ -77,8 +77,8 @@ void ixCloseHook(std::span<std::string> params) {
 }
 void ixBadHook(std::span<std::string>) {}
 
-constexpr int16_t kHookTypes[] = {54, 54, -46};
-constexpr int16_t kBadTypes[] = {54};
+constexpr int16_t kHookTypes[] = {kTypeStr, kTypeStr, -kTypeInt};
+constexpr int16_t kBadTypes[] = {kTypeStr};
 const std::array<RunEntry, 2> kHookTable{{
     {"ixCloseHook", "DROP", "", 'P', "", kHookTypes, ixCloseHook},
     {"ixBadHook", "DROP", "", 'P', "", kBadTypes, ixBadHook},

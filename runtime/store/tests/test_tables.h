@@ -18,17 +18,17 @@ struct Period {
 
 }  // namespace corvane::test_tables
 
-#define tsa_FIELDS(F)                               \
-  F(RecNo, LONG, 0)                                 \
-  F(WriteDope, BYTES<12>, 0)                        \
-  F(WriteSite, BYTE, 0)                             \
-  F(Code, STRING<12>, 54)                           \
-  F(Name, STRING<32>, 54)                           \
-  F(Qty, LONG, 46)                                  \
-  F(Rank, SHORT, 46)                                \
-  F(Price, REAL, 49)                                \
-  F(Amount, BYTES<12>, 150)                         \
-  F(Flags, Id<BYTE[4]>, 51)                         \
+#define tsa_FIELDS(F)                \
+  F(RecNo, LONG, 0)                  \
+  F(WriteDope, BYTES<12>, 0)         \
+  F(WriteSite, BYTE, 0)              \
+  F(Code, STRING<12>, kTypeStr)      \
+  F(Name, STRING<32>, kTypeStr)      \
+  F(Qty, LONG, kTypeInt)             \
+  F(Rank, SHORT, kTypeInt)           \
+  F(Price, REAL, kTypeReal)          \
+  F(Amount, BYTES<12>, kTypeMeasure) \
+  F(Flags, Id<BYTE[4]>, kTypeFlag)   \
   F(Valid, ::corvane::test_tables::Period, 0)
 #define tsa_MEMOS(M) M(Notes, 1024)
 #define tsa_KEYS(K)                                       \
@@ -39,11 +39,11 @@ struct Period {
   K(AmountKey, "Amount", 1, kKeyOptional)
 CORVANE_TABLE(tsa)
 
-#define tsb_FIELDS(F)           \
-  F(RecNo, LONG, 0)             \
-  F(Parent, LONG, 46)           \
-  F(Sequence, LONG, 46)         \
-  F(Label, STRING<8>, 54)
+#define tsb_FIELDS(F)         \
+  F(RecNo, LONG, 0)           \
+  F(Parent, LONG, kTypeInt)   \
+  F(Sequence, LONG, kTypeInt) \
+  F(Label, STRING<8>, kTypeStr)
 #define tsb_MEMOS(M)
 #define tsb_KEYS(K)                                \
   K(RecNoKey, "RecNo", 3, kKeyOptional)            \
