@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -28,14 +29,6 @@ constexpr int kStreamWaitMs = 30000;
 // The data set's registry file; every other table lies in the same folder.
 constexpr std::string_view kRegistryFileName = "corvanezfr";
 
-// One thread's connection to one data set. Streaming is the connection's, so
-// Stream and Flush act once per connection whichever table sends them.
-struct StoreLink {
-  std::shared_ptr<DataSet> dataSet;
-  std::unique_ptr<Connection> connection;
-  bool streaming = false;
-};
-
 // One DataSet object per database in the process: its change counter is how
 // read-ahead sees another thread's write at once. The map is touched only when
 // a thread first reaches a data set, from threads that may not hold the run lock.
@@ -47,11 +40,6 @@ int32_t sharedDataSet(const std::string& registry, bool create, std::shared_ptr<
   const int32_t code = DataSet::open(registry, create, out);
   if (code == kStoreOk) dataSets[registry] = out;
   return code;
-}
-
-std::map<std::string, StoreLink>& threadLinks() {
-  thread_local std::map<std::string, StoreLink> links;
-  return links;
 }
 
 // The host registry path of the data set a physical name lies in: the data file
@@ -68,19 +56,12 @@ std::optional<std::string> dataSetOf(std::string_view name) {
   return (file.parent_path() / kRegistryFileName).string();
 }
 
-int32_t linkFor(std::string_view name, bool create, StoreLink*& out) {
+// The data set a physical name lies in, and the calling thread's side of it.
+int32_t linkFor(std::string_view name, bool create, std::shared_ptr<DataSet>& dataSet, ThreadStore*& out) {
   const std::optional<std::string> registry = dataSetOf(name);
   if (!registry) return kFileNotFound;
-  auto& links = threadLinks();
-  if (auto found = links.find(*registry); found != links.end()) {
-    out = &found->second;
-    return kStoreOk;
-  }
-  StoreLink link;
-  if (const int32_t code = sharedDataSet(*registry, create, link.dataSet); code != kStoreOk) return code;
-  if (const int32_t code = link.dataSet->connect(link.connection); code != kStoreOk) return code;
-  out = &links.emplace(*registry, std::move(link)).first->second;
-  return kStoreOk;
+  if (const int32_t code = sharedDataSet(*registry, create, dataSet); code != kStoreOk) return code;
+  return threadStore(dataSet, out);
 }
 
 OpenMode openModeOf(uint8_t mode) {
@@ -116,14 +97,13 @@ struct StackEntry {
   std::string position;
 };
 
-struct TableLayer::ThreadTable {
+struct TableLayer::Instance {
   std::vector<std::byte> record;
   std::vector<std::byte> memos;
   std::vector<std::byte> proforma;
   std::vector<std::byte> proformaMemos;
   std::vector<std::byte> oldRecord;  // the older layout's record
-  StoreLink* link = nullptr;
-  std::unique_ptr<Table> handle;
+  std::shared_ptr<DataSet> dataSet;  // of the open table, whose handle is the thread store's
   bool noCurrent = false;  // after Get0: the buffer counts as a new record
   int16_t logout = -1;     // the transaction the table is enrolled in
   std::vector<StackEntry> stack;
@@ -132,12 +112,18 @@ struct TableLayer::ThreadTable {
 TableLayer::TableLayer(const TableInfo& table, LayerTraits traits) : table_(&table), traits_(traits) {}
 TableLayer::~TableLayer() = default;
 
-TableLayer::ThreadTable& TableLayer::mine() const {
-  threadLinks();  // made first, so that it outlives the handles on its connections
-  thread_local std::map<const TableLayer*, std::unique_ptr<ThreadTable>> tables;
-  std::unique_ptr<ThreadTable>& slot = tables[this];
+// The layer's block in a thread's context: its instance of each table, and the
+// connections it has put into streamed writing (Stream and Flush act once per
+// connection, whichever table sends them).
+struct TableLayer::LayerThread {
+  std::map<const TableLayer*, std::unique_ptr<Instance>> tables;
+  std::set<const Connection*> streaming;
+};
+
+TableLayer::Instance& TableLayer::mine() const {
+  std::unique_ptr<Instance>& slot = threadBlock<LayerThread>().tables[this];
   if (!slot) {
-    slot = std::make_unique<ThreadTable>();
+    slot = std::make_unique<Instance>();
     const auto blank = [&](std::vector<std::byte>& record, std::vector<std::byte>& memos) {
       record.assign(table_->recordSize(), std::byte{0});
       memos.assign(table_->layout.memoSize, std::byte{0});
@@ -150,47 +136,60 @@ TableLayer::ThreadTable& TableLayer::mine() const {
   return *slot;
 }
 
+// The thread's open handle of the table; nullptr when it holds none.
+Table* TableLayer::handleOf(Instance& state, ThreadStore** storeOut) const {
+  ThreadStore* store = nullptr;
+  if (!state.dataSet || threadStore(state.dataSet, store) != kStoreOk) return nullptr;
+  if (storeOut != nullptr) *storeOut = store;
+  ThreadTable* table = store->table(fileNo());
+  return table != nullptr && table->handle().isOpen() ? &table->handle() : nullptr;
+}
+
 RecordRef TableLayer::buffer() const {
-  ThreadTable& state = mine();
+  Instance& state = mine();
   return RecordRef(*table_, state.record.data(), state.memos.data());
 }
 
 RecordRef TableLayer::proforma() const {
-  ThreadTable& state = mine();
+  Instance& state = mine();
   return RecordRef(*table_, state.proforma.data(), state.proformaMemos.data());
 }
 
 // ---- File operations
 
-int32_t TableLayer::openFile(ThreadTable& state, uint8_t mode) {
-  if (state.handle && state.handle->isOpen()) return kFileAlreadyOpen;
-  if (const int32_t code = linkFor(name_, false, state.link); code != kStoreOk) return code;
-  state.handle = std::make_unique<Table>(*state.link->connection, *table_);
+int32_t TableLayer::openFile(Instance& state, uint8_t mode) {
+  std::shared_ptr<DataSet> dataSet;
+  ThreadStore* store = nullptr;
+  if (const int32_t code = linkFor(name_, false, dataSet, store); code != kStoreOk) return code;
+  Table& handle = store->table(*table_).handle();
+  if (handle.isOpen()) return kFileAlreadyOpen;
   state.noCurrent = false;
-  const int32_t code = state.handle->open(openModeOf(mode));
-  if (code != kStoreOk) state.handle.reset();
+  const int32_t code = handle.open(openModeOf(mode));
+  if (code == kStoreOk) state.dataSet = std::move(dataSet);
   return code;
 }
 
 int32_t TableLayer::createFile() {
-  StoreLink* link = nullptr;
-  if (const int32_t code = linkFor(name_, true, link); code != kStoreOk) return code;
-  return link->connection->createTable(*table_);
+  std::shared_ptr<DataSet> dataSet;
+  ThreadStore* store = nullptr;
+  if (const int32_t code = linkFor(name_, true, dataSet, store); code != kStoreOk) return code;
+  return store->connection().createTable(*table_);
 }
 
-int32_t TableLayer::streaming(ThreadTable& state, bool start) {
-  StoreLink& link = *state.link;
-  if (link.streaming == start) return kStoreOk;
-  const int32_t code = start ? link.connection->stream(kStreamWaitMs) : link.connection->endStream();
-  if (code == kStoreOk) link.streaming = start;
+int32_t TableLayer::streaming(Connection& connection, bool start) {
+  std::set<const Connection*>& streamed = threadBlock<LayerThread>().streaming;
+  if (streamed.contains(&connection) == start) return kStoreOk;
+  const int32_t code = start ? connection.stream(kStreamWaitMs) : connection.endStream();
+  if (code != kStoreOk) return code;
+  if (start) streamed.insert(&connection);
+  else streamed.erase(&connection);
   return code;
 }
 
 // Whether a record other than the current one (any record after Get0) holds the
 // buffer's values in the key. The probe reads into a copy and then reads the
 // current record again, so the sequence and the buffer stay as they were.
-int32_t TableLayer::duplicateIn(ThreadTable& state, int key) {
-  Table& handle = *state.handle;
+int32_t TableLayer::duplicateIn(Instance& state, Table& handle, int key) {
   const RecordRef record = buffer();
   if (table_->key(key).optional() && record.keyEmpty(key)) return 0;
   const int64_t current = state.noCurrent ? 0 : handle.currentPointer();
@@ -212,8 +211,7 @@ int32_t TableLayer::duplicateIn(ThreadTable& state, int key) {
 // unique key (but the record number's) that the buffer would duplicate to the
 // next free value: a number one past the highest, a name "NEW:0001" onwards cut
 // to the field's width.
-int32_t TableLayer::makeRecord(ThreadTable& state) {
-  Table& handle = *state.handle;
+int32_t TableLayer::makeRecord(Instance& state, Table& handle) {
   state.noCurrent = true;  // every stored record counts, the one last read too
   const RecordRef record = buffer();
   std::vector<std::byte> probe;
@@ -229,7 +227,7 @@ int32_t TableLayer::makeRecord(ThreadTable& state) {
     const KeyInfo& key = table_->key(k);
     const FieldInfo& last = table_->fields()[static_cast<std::size_t>(key.parts().back())];
     if (last.name == "RecNo" || !(key.numbered() || key.kind == 3)) continue;
-    if (!key.numbered() && duplicateIn(state, k) == 0) continue;
+    if (!key.numbered() && duplicateIn(state, handle, k) == 0) continue;
     std::byte* at = record.at(last);
     if (last.storage == Storage::Text) {
       std::vector<std::byte> highest(last.size, std::byte{' '});
@@ -264,7 +262,7 @@ int32_t TableLayer::makeRecord(ThreadTable& state) {
 }
 
 int32_t TableLayer::fileDo(int16_t op, int16_t arg) {
-  ThreadTable& state = mine();
+  Instance& state = mine();
   const RecordRef record = buffer();
   const bool isKey = arg >= 1 && arg <= table_->keyCount();
   switch (op) {
@@ -291,18 +289,21 @@ int32_t TableLayer::fileDo(int16_t op, int16_t arg) {
     default:
       break;
   }
-  if (!state.handle) {
+  ThreadStore* store = nullptr;
+  Table* open = handleOf(state, &store);
+  if (open == nullptr) {
     setErrorCode(kFileNotOpen);
     return op == kOpDuplicateCheck ? 1 : 0;
   }
-  Table& handle = *state.handle;
+  Table& handle = *open;
+  Connection& connection = store->connection();
   int32_t code = kStoreOk;
   int32_t result = 0;
   switch (op) {
     case kOpClose:
       code = handle.close();
-      if (state.link && state.link->streaming) streaming(state, false);
-      state.handle.reset();
+      streaming(connection, false);
+      state.dataSet.reset();
       break;
     case kOpWatch: handle.watch(); break;
     case kOpAdd: code = handle.add(record); break;
@@ -326,18 +327,18 @@ int32_t TableLayer::fileDo(int16_t op, int16_t arg) {
     case kOpRecords: result = static_cast<int32_t>(handle.count(isKey ? arg : 0)); break;
     case kOpDuplicateCheck:
       if (isKey) {
-        result = duplicateIn(state, arg);
+        result = duplicateIn(state, handle, arg);
       } else {
         for (int k = 1; k <= table_->keyCount() && result == 0; ++k)
-          if (table_->key(k).kind & 1) result = duplicateIn(state, k);
+          if (table_->key(k).kind & 1) result = duplicateIn(state, handle, k);
       }
       break;
-    case kOpMakeRecord: code = makeRecord(state); break;
-    case kOpStream: code = streaming(state, true); break;
-    case kOpFlush: code = streaming(state, false); break;
+    case kOpMakeRecord: code = makeRecord(state, handle); break;
+    case kOpStream: code = streaming(connection, true); break;
+    case kOpFlush: code = streaming(connection, false); break;
     case kOpBuild:
       // The store rebuilds a table's indexes together; one key's rebuild is all of them.
-      if (arg == 0 || isKey) code = state.link->connection->reindexTable(*table_);
+      if (arg == 0 || isKey) code = connection.reindexTable(*table_);
       break;
     case kOpNoMemo: handle.noMemo(); break;
     case kOpSkip: code = handle.skip(arg); break;
@@ -352,25 +353,28 @@ int32_t TableLayer::fileDo(int16_t op, int16_t arg) {
 // ---- Positions
 
 std::string TableLayer::position(int16_t key) {
-  ThreadTable& state = mine();
-  if (!state.handle) return {};
-  return state.handle->position(key >= 1 && key <= table_->keyCount() ? key : 0);
+  Instance& state = mine();
+  Table* handle = handleOf(state);
+  if (handle == nullptr) return {};
+  return handle->position(key >= 1 && key <= table_->keyCount() ? key : 0);
 }
 
 void TableLayer::reget(int16_t key, std::string_view position) {
-  ThreadTable& state = mine();
+  Instance& state = mine();
   if (key < 0 || key > table_->keyCount()) return;
-  if (!state.handle) return setErrorCode(kFileNotOpen);
-  const int32_t code = state.handle->reget(key, position, buffer());
+  Table* handle = handleOf(state);
+  if (handle == nullptr) return setErrorCode(kFileNotOpen);
+  const int32_t code = handle->reget(key, position, buffer());
   if (code == kStoreOk) state.noCurrent = false;
   setErrorCode(code);
 }
 
 void TableLayer::reset(int16_t key, std::string_view position) {
-  ThreadTable& state = mine();
+  Instance& state = mine();
   if (key < 0 || key > table_->keyCount()) return;
-  if (!state.handle) return setErrorCode(kFileNotOpen);
-  setErrorCode(state.handle->reset(key, position));
+  Table* handle = handleOf(state);
+  if (handle == nullptr) return setErrorCode(kFileNotOpen);
+  setErrorCode(handle->reset(key, position));
 }
 
 // ---- Record identity
@@ -430,10 +434,11 @@ void TableLayer::rename(std::string_view /*newName*/) { setErrorCode(kStoreOk); 
 std::string TableLayer::send(std::string_view command) {
   command = trim(command);
   if (equalsFolded(command, "TCF")) {
-    StoreLink* link = nullptr;
-    const int32_t code = linkFor(name_, false, link);
+    std::shared_ptr<DataSet> dataSet;
+    ThreadStore* store = nullptr;
+    const int32_t code = linkFor(name_, false, dataSet, store);
     setErrorCode(code);
-    return code == kStoreOk ? systemPath(link->dataSet->lockPath()) : std::string();
+    return code == kStoreOk ? systemPath(dataSet->lockPath()) : std::string();
   }
   if (equalsFolded(command.substr(0, 4), "TCF=") || equalsFolded(command, "FULLBUILD=on") ||
       equalsFolded(command, "FULLBUILD=off"))
@@ -448,10 +453,11 @@ std::string TableLayer::recordName(uint8_t prefix) const {
 // ---- File-context stack
 
 int32_t TableLayer::push(uint8_t mode) {
-  ThreadTable& state = mine();
+  Instance& state = mine();
   if (mode == 1) {
     if (state.stack.empty()) return kStackEmpty;
-    state.stack.back().position = state.handle ? state.handle->position(zfThred(fileNo()).KEYSEQUENCE) : "";
+    Table* handle = handleOf(state);
+    state.stack.back().position = handle ? handle->position(zfThred(fileNo()).KEYSEQUENCE) : "";
     return 0;
   }
   state.stack.push_back({zfThred(fileNo()), state.record, state.memos, state.proforma, {}});
@@ -459,7 +465,7 @@ int32_t TableLayer::push(uint8_t mode) {
 }
 
 int32_t TableLayer::pop(uint8_t mode) {
-  ThreadTable& state = mine();
+  Instance& state = mine();
   if (state.stack.empty()) return kStackEmpty;
   StackEntry entry = std::move(state.stack.back());
   state.stack.pop_back();
@@ -468,8 +474,9 @@ int32_t TableLayer::pop(uint8_t mode) {
   state.record = std::move(entry.record);
   state.memos = std::move(entry.memos);
   state.proforma = std::move(entry.proforma);
-  if (mode != 0 || !state.handle) return 0;
-  Table& handle = *state.handle;
+  Table* open = mode == 0 ? handleOf(state) : nullptr;
+  if (open == nullptr) return 0;
+  Table& handle = *open;
   if (!entry.position.empty()) {
     // Reading the saved record again puts the sequence just past it; the
     // buffer keeps what the stack saved.
@@ -507,7 +514,7 @@ int32_t TableLayer::oldFileDo(int16_t op, int16_t /*arg*/) {
 std::string TableLayer::oldSend(std::string_view /*command*/) { return {}; }
 
 void TableLayer::copyRecord(uint8_t op) {
-  ThreadTable& state = mine();
+  Instance& state = mine();
   if (op == 1 || op == 2 || op == 4) state.record = state.oldRecord;
   if (op == 3) state.oldRecord = state.record;
 }

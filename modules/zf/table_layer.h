@@ -1,7 +1,8 @@
 // The table layer every module's tables stand on: one generic layer over a
 // table's declaration that answers the table hooks of its owner module. Per
-// thread it keeps the table's record buffer, pro-forma record, file-context
-// stack and store handle; per process the physical name and the record cache.
+// thread it keeps the table's record buffer, pro-forma record and file-context
+// stack in the thread's context, and works on the thread's store handle of the
+// table; per process it keeps the physical name and the record cache.
 // A module that owns tables derives its object from TableOwner and gives it one
 // TableLayer per table, declaring only what differs from the generic answers.
 #pragma once
@@ -20,6 +21,10 @@
 #include "runtime/store/table.h"
 
 namespace corvane {
+
+class Connection;
+class Table;
+class ThreadStore;
 
 // What a table declares beyond its layout for the layer.
 struct LayerTraits {
@@ -101,22 +106,24 @@ class TableLayer {
   static constexpr std::size_t kNameSize = 256;
 
  private:
-  struct ThreadTable;
+  struct Instance;  // one thread's instance of the table
+  struct LayerThread;
   struct CacheEntry {
     std::vector<std::byte> record;
     std::vector<std::byte> memos;
     bool memosPresent = true;
     std::chrono::steady_clock::time_point cachedAt;
   };
-  ThreadTable& mine() const;
+  Instance& mine() const;
+  Table* handleOf(Instance& state, ThreadStore** store = nullptr) const;
   const FieldInfo* fieldOf(int16_t number) const;
   int16_t componentNumber(int key, int part) const;
   int componentIndex(int key, int16_t number) const;  // -1 when none
-  int32_t openFile(ThreadTable& state, uint8_t mode);
+  int32_t openFile(Instance& state, uint8_t mode);
   int32_t createFile();
-  int32_t duplicateIn(ThreadTable& state, int key);
-  int32_t makeRecord(ThreadTable& state);
-  int32_t streaming(ThreadTable& state, bool start);
+  int32_t duplicateIn(Instance& state, Table& handle, int key);
+  int32_t makeRecord(Instance& state, Table& handle);
+  int32_t streaming(Connection& connection, bool start);
   bool dropCached(int32_t recNo, int32_t& delta);
 
   const TableInfo* table_;

@@ -4,11 +4,23 @@
 
 #include <array>
 
+#include "modules/zf/catalogue.h"
+#include "runtime/threads/threads.h"
+
 namespace corvane {
 
+namespace {
+
+// The file system's block in a thread's context: an entry per file number.
+struct ZfThred {
+  std::array<ZfThredEntry, kAnonymousFile + 1> entries{};
+};
+
+}  // namespace
+
 ZfThredEntry& zfThred(int16_t file) {
-  thread_local std::array<ZfThredEntry, 140> entries{};
-  return entries[file >= 1 && file <= 139 ? static_cast<std::size_t>(file) : 0];
+  const bool table = file >= 1 && file <= kAnonymousFile;
+  return threadBlock<ZfThred>().entries[table ? static_cast<std::size_t>(file) : 0];
 }
 
 int16_t ZFCLOSETIGHTALL(uint8_t /*forget*/) { return 0; }
