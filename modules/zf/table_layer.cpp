@@ -104,7 +104,6 @@ struct TableLayer::Instance {
   std::vector<std::byte> proformaMemos;
   std::vector<std::byte> oldRecord;  // the older layout's record
   std::shared_ptr<DataSet> dataSet;  // of the open table, whose handle is the thread store's
-  bool noCurrent = false;  // after Get0: the buffer counts as a new record
   int16_t logout = -1;     // the transaction the table is enrolled in
   std::vector<StackEntry> stack;
 };
@@ -163,7 +162,6 @@ int32_t TableLayer::openFile(Instance& state, uint8_t mode) {
   if (const int32_t code = linkFor(name_, false, dataSet, store); code != kStoreOk) return code;
   Table& handle = store->table(*table_).handle();
   if (handle.isOpen()) return kFileAlreadyOpen;
-  state.noCurrent = false;
   const int32_t code = handle.open(openModeOf(mode));
   if (code == kStoreOk) state.dataSet = std::move(dataSet);
   return code;
@@ -186,24 +184,10 @@ int32_t TableLayer::streaming(Connection& connection, bool start) {
   return code;
 }
 
-// Whether a record other than the current one (any record after Get0) holds the
-// buffer's values in the key. The probe reads into a copy and then reads the
-// current record again, so the sequence and the buffer stay as they were.
-int32_t TableLayer::duplicateIn(Instance& state, Table& handle, int key) {
-  const RecordRef record = buffer();
-  if (table_->key(key).optional() && record.keyEmpty(key)) return 0;
-  const int64_t current = state.noCurrent ? 0 : handle.currentPointer();
-  std::vector<std::byte> probe(state.record);
-  const int32_t code = handle.get(key, RecordRef(*table_, probe.data()));
-  const bool duplicate = code == kStoreOk && handle.currentPointer() != current;
-  if (code == kStoreOk && current != 0) {
-    handle.noMemo();
-    if (zfThred(fileNo()).WATCHACTIVE) handle.watch();
-    // Gone meanwhile: the handle's current record is now the probe's, which no
-    // put or delete may reach.
-    if (handle.getByPointer(current, RecordRef(*table_, probe.data())) != kStoreOk) state.noCurrent = true;
-  }
-  return duplicate ? 1 : 0;
+// Whether adding the buffer would duplicate another record in the key (0: in
+// any unique key); the record last read is not counted unless Get0 forgot it.
+int32_t TableLayer::duplicateIn(Table& handle, int key) {
+  return handle.duplicateCheck(key, buffer()) == kDuplicateKey ? 1 : 0;
 }
 
 // Numbers the last component of each numbered key one past the highest record
@@ -212,52 +196,42 @@ int32_t TableLayer::duplicateIn(Instance& state, Table& handle, int key) {
 // next free value: a number one past the highest, a name "NEW:0001" onwards cut
 // to the field's width.
 int32_t TableLayer::makeRecord(Instance& state, Table& handle) {
-  state.noCurrent = true;  // every stored record counts, the one last read too
+  handle.forgetCurrent();  // every stored record counts, the one last read too
   const RecordRef record = buffer();
   std::vector<std::byte> probe;
-  const auto lastBefore = [&](int key, const FieldInfo& field, std::span<const std::byte> highest) {
-    probe = state.record;
-    std::memcpy(probe.data() + field.offset, highest.data(), field.size);
-    const RecordRef probeRef(*table_, probe.data());
-    handle.setKey(key, probeRef);
-    handle.noMemo();
-    return handle.previous(probeRef) == kStoreOk;
-  };
   for (int k = 1; k <= table_->keyCount(); ++k) {
     const KeyInfo& key = table_->key(k);
     const FieldInfo& last = table_->fields()[static_cast<std::size_t>(key.parts().back())];
     if (last.name == "RecNo" || !(key.numbered() || key.kind == 3)) continue;
-    if (!key.numbered() && duplicateIn(state, handle, k) == 0) continue;
+    if (!key.numbered() && duplicateIn(handle, k) == 0) continue;
     std::byte* at = record.at(last);
+    probe = state.record;
+    const RecordRef found(*table_, probe.data());
     if (last.storage == Storage::Text) {
-      std::vector<std::byte> highest(last.size, std::byte{' '});
-      const std::string_view top = "NEW:9999";
-      std::memcpy(highest.data(), top.data(), std::min<std::size_t>(top.size(), last.size));
-      int32_t next = 1;
-      if (lastBefore(k, last, highest))
-        next = digitsOf({reinterpret_cast<const char*>(probe.data() + last.offset), last.size}) + 1;
+      // The name before "NEW:9999" in the key, whatever record it belongs to.
+      const std::string top = fmt::format("{:<{}}", "NEW:9999", last.size).substr(0, last.size);
+      std::memcpy(found.at(last), top.data(), last.size);
+      handle.setKey(k, found);
+      handle.noMemo();
+      const int32_t next = handle.previous(found) == kStoreOk
+                               ? digitsOf({reinterpret_cast<const char*>(found.at(last)), last.size}) + 1
+                               : 1;
       const std::string name = fmt::format("NEW:{:04d}", next);
       std::memset(at, ' ', last.size);
       std::memcpy(at, name.data(), std::min<std::size_t>(name.size(), last.size));
     } else {
-      std::vector<std::byte> highest(last.size, std::byte{0xFF});
-      if (last.storage != Storage::Byte) highest.back() = std::byte{0x7F};  // the highest signed value
+      const int leading = static_cast<int>(key.parts().size()) - 1;
       int64_t value = 0;
-      if (lastBefore(k, last, highest)) {
-        const RecordRef found(*table_, probe.data());
-        bool sameLeading = true;
-        for (std::size_t p = 0; p + 1 < key.parts().size(); ++p) {
-          const FieldInfo& lead = table_->fields()[static_cast<std::size_t>(key.parts()[p])];
-          sameLeading = sameLeading && std::memcmp(found.at(lead), record.at(lead), lead.size) == 0;
-        }
-        if (sameLeading) std::memcpy(&value, found.at(last), last.size);
-        if (sameLeading && last.storage == Storage::Short) value = static_cast<int16_t>(value);
-        if (sameLeading && last.storage == Storage::Long) value = static_cast<int32_t>(value);
+      if (handle.lastInRange(k, leading, record, found) == kStoreOk) {
+        std::memcpy(&value, found.at(last), last.size);
+        if (last.storage == Storage::Short) value = static_cast<int16_t>(value);
+        if (last.storage == Storage::Long) value = static_cast<int32_t>(value);
       }
       const int64_t next = value + 1;
       std::memcpy(at, &next, last.size);
     }
   }
+  handle.forgetCurrent();
   return kStoreOk;
 }
 
@@ -280,12 +254,9 @@ int32_t TableLayer::fileDo(int16_t op, int16_t arg) {
     case kOpCreate:
       setErrorCode(createFile());
       return 0;
-    case kOpLock:
-    case kOpUnlock:
     case kOpHold:
     case kOpPack:
-      // Locks come with the transaction frame; hold and pack are sent by nobody.
-      return 0;
+      return 0;  // sent by nobody
     default:
       break;
   }
@@ -300,6 +271,8 @@ int32_t TableLayer::fileDo(int16_t op, int16_t arg) {
   int32_t code = kStoreOk;
   int32_t result = 0;
   switch (op) {
+    case kOpLock: code = handle.lock(arg); break;
+    case kOpUnlock: code = handle.unlock(); break;
     case kOpClose:
       code = handle.close();
       streaming(connection, false);
@@ -307,11 +280,11 @@ int32_t TableLayer::fileDo(int16_t op, int16_t arg) {
       break;
     case kOpWatch: handle.watch(); break;
     case kOpAdd: code = handle.add(record); break;
-    case kOpPut: code = state.noCurrent ? kNoMoreRecords : handle.put(record); break;
-    case kOpDelete: code = state.noCurrent ? kNoMoreRecords : handle.remove(); break;
+    case kOpPut: code = handle.put(record); break;
+    case kOpDelete: code = handle.remove(); break;
     case kOpNext: code = handle.next(record); break;
     case kOpPrevious: code = handle.previous(record); break;
-    case kOpGet0: state.noCurrent = true; break;
+    case kOpGet0: handle.forgetCurrent(); break;
     case kOpSetPhysical: code = handle.setKey(0, record); break;
     case kOpSetKey:
       if (isKey) code = handle.setKey(arg, record);
@@ -322,30 +295,25 @@ int32_t TableLayer::fileDo(int16_t op, int16_t arg) {
       if (isKey) code = handle.get(arg, record);
       break;
     case kOpLocateKey:
-      if (isKey) code = state.noCurrent ? kNoMoreRecords : handle.locate(arg);
+      if (isKey) code = handle.locate(arg);
       break;
-    case kOpRecords: result = static_cast<int32_t>(handle.count(isKey ? arg : 0)); break;
-    case kOpDuplicateCheck:
-      if (isKey) {
-        result = duplicateIn(state, handle, arg);
-      } else {
-        for (int k = 1; k <= table_->keyCount() && result == 0; ++k)
-          if (table_->key(k).kind & 1) result = duplicateIn(state, handle, k);
-      }
+    case kOpRecords: {
+      int64_t records = 0;
+      code = handle.count(isKey ? arg : 0, records);
+      result = static_cast<int32_t>(records);
       break;
+    }
+    case kOpDuplicateCheck: result = duplicateIn(handle, isKey ? arg : 0); break;
     case kOpMakeRecord: code = makeRecord(state, handle); break;
     case kOpStream: code = streaming(connection, true); break;
     case kOpFlush: code = streaming(connection, false); break;
     case kOpBuild:
-      // The store rebuilds a table's indexes together; one key's rebuild is all of them.
-      if (arg == 0 || isKey) code = connection.reindexTable(*table_);
+      if (arg == 0 || isKey) code = connection.reindexTable(*table_, arg);
       break;
     case kOpNoMemo: handle.noMemo(); break;
     case kOpSkip: code = handle.skip(arg); break;
     default: return 0;
   }
-  if (op == kOpNext || op == kOpPrevious || op == kOpGetKey || op == kOpAdd || op == kOpAppend)
-    state.noCurrent = state.noCurrent && code != kStoreOk;
   setErrorCode(code);
   return result;
 }
@@ -364,9 +332,7 @@ void TableLayer::reget(int16_t key, std::string_view position) {
   if (key < 0 || key > table_->keyCount()) return;
   Table* handle = handleOf(state);
   if (handle == nullptr) return setErrorCode(kFileNotOpen);
-  const int32_t code = handle->reget(key, position, buffer());
-  if (code == kStoreOk) state.noCurrent = false;
-  setErrorCode(code);
+  setErrorCode(handle->reget(key, position, buffer()));
 }
 
 void TableLayer::reset(int16_t key, std::string_view position) {

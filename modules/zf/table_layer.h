@@ -121,7 +121,7 @@ class TableLayer {
   int componentIndex(int key, int16_t number) const;  // -1 when none
   int32_t openFile(Instance& state, uint8_t mode);
   int32_t createFile();
-  int32_t duplicateIn(Instance& state, Table& handle, int key);
+  int32_t duplicateIn(Table& handle, int key);
   int32_t makeRecord(Instance& state, Table& handle);
   int32_t streaming(Connection& connection, bool start);
   bool dropCached(int32_t recNo, int32_t& delta);
