@@ -154,7 +154,13 @@ TEST_F(ZfrLayer, FileOperationsReadWriteAndCount) {
   EXPECT_EQ(buffer().RecNo, 2);
   EXPECT_EQ(walk(), "3 ");
 
-  zfBuildThis(kZfr, 0);
+  for (const int16_t key : {0, 2}) {
+    zfBuildThis(kZfr, key);
+    EXPECT_EQ(errorCode(), 0);
+  }
+  ZFLOCKTHIS(kZfr, 1);
+  EXPECT_EQ(errorCode(), 0);
+  ZFUNLOCKTHIS(kZfr);
   EXPECT_EQ(errorCode(), 0);
   ZFSTREAMTHIS(kZfr);
   ASSERT_EQ(add(9, 2, "PC9", "asa"), 0);
