@@ -3,6 +3,7 @@
 // a module overrides for its own tables.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -45,6 +46,24 @@ inline constexpr int16_t kReleaseMinor = 3;
 // Answers of MERGE.
 inline constexpr uint8_t kMergeGoOn = 1;
 
+// The answer of the stack hooks for a file number that is not the module's:
+// "Unknown file ID encountered".
+inline constexpr int32_t kUnknownFileId = -7;
+
+// What a record translation works on besides the line: the fields in order (up
+// to Count or the first 0), the logical type of each (0: raw), a control string
+// whose first character separates fields and whose next two enclose text, and
+// for the column-cut form the start and end offsets and quote flags of each field.
+struct TranslateRequest {
+  std::span<const int16_t> fields{};
+  int16_t count = 0;
+  std::span<const int16_t> types{};
+  std::string_view control{};
+  std::span<const int32_t> startOffsets{};
+  std::span<const int32_t> endOffsets{};
+  std::span<const uint8_t> fieldQuotes{};
+};
+
 class Module {
  public:
   // The module with this id ("zx"); its index, name and START chain come from
@@ -85,6 +104,94 @@ class Module {
   virtual int32_t WHENDISPATCHER(int16_t /*fileNo*/, int16_t /*opCode*/) { return 0; }
   virtual void DEFAULTCHANGED(int16_t /*settingNo*/) {}
   virtual void ABOUT(int32_t& buildDate, int32_t& buildTime, int16_t& buildNumber, std::string& title);
+
+  // ---- Table hooks. Each takes a file number (the key hook its operation code
+  // first) and is called through the table's owner, never by another module's
+  // name: ownerOf(file)->ZFFILEDO(...). The base versions give the answers for
+  // a file number that is not the module's, which change nothing.
+  // File operations 1 to 32 (result for 21, 22, 23 and 30; the outcome of the
+  // others is left in the run time's error code).
+  virtual int32_t ZFFILEDO(int16_t /*file*/, int16_t /*op*/, int16_t /*arg*/) { return 0; }
+  // Key operations 1 to 7 over key Key and component Field.
+  virtual std::string ZFKEYDO(int16_t /*op*/, int16_t /*file*/, int16_t /*key*/, int16_t /*field*/) { return {}; }
+  // Fills the pro-forma record from Record, or from the record buffer when it is empty.
+  virtual void ZFSETPROFORMA(int16_t /*file*/, std::span<const std::byte> /*record*/) {}
+  virtual std::string ZFFILEPOSITION(int16_t /*file*/, int16_t /*key*/) { return "0"; }
+  virtual void ZFFILEREGET(int16_t /*file*/, int16_t /*key*/, std::string_view /*position*/) {}
+  virtual void ZFFILERESET(int16_t /*file*/, int16_t /*key*/, std::string_view /*position*/) {}
+
+  // ---- Record identity: write mark, record number, names, driver commands
+  virtual void ZFPUTWRITEMARK(int16_t /*file*/, std::string_view /*mark*/, uint8_t /*site*/) {}
+  virtual void ZFGETWRITEMARK(int16_t /*file*/, std::string& /*mark*/, uint8_t& /*site*/) {}
+  virtual void ZFPUTRECNO(int16_t /*file*/, int32_t /*recNo*/) {}
+  virtual int32_t ZFGETRECNO(int16_t /*file*/) { return 0; }
+  virtual void ZFPUTNAME(int16_t /*file*/, std::string_view /*name*/) {}
+  virtual std::string ZFGETNAME(int16_t /*file*/) { return {}; }
+  virtual void ZFRENAMETHIS(int16_t /*file*/, std::string_view /*newName*/) {}
+  virtual std::string ZFSENDTHIS(int16_t /*file*/, std::string_view /*command*/) { return {}; }
+  virtual std::string ZFRECORDNAME(int16_t /*file*/, uint8_t /*prefix*/) { return "!"; }
+
+  // ---- Record cache (Delta counts the cached records added or removed) and file-context stack
+  virtual void ZFCACHEDEPTH(int16_t /*file*/, int32_t& /*entrySize*/, int32_t& /*records*/) {}
+  virtual bool ZFCACHEPUT(int16_t /*file*/, int32_t& /*delta*/) { return false; }
+  virtual bool ZFCACHEGET(int16_t /*file*/, int32_t& /*delta*/) { return false; }
+  virtual bool ZFCACHEUNGET(int16_t /*file*/, int32_t& /*delta*/) { return false; }
+  virtual void ZFCACHEFLUSH(int16_t /*file*/, int32_t /*keep*/, int32_t /*age*/, int32_t& /*delta*/) {}
+  virtual int32_t ZFFILEPUSH(int16_t /*file*/, uint8_t /*mode*/) { return kUnknownFileId; }
+  virtual int32_t ZFFILEPOP(int16_t /*file*/, uint8_t /*mode*/) { return kUnknownFileId; }
+
+  // ---- Older layouts during an upgrade
+  virtual int32_t ZUOLDFILEDO(int16_t /*file*/, int16_t /*op*/, int16_t /*arg*/) { return 0; }
+  virtual void ZUOLDPUTNAME(int16_t /*file*/, std::string_view /*name*/) {}
+  virtual void ZUOLDRENAMETHIS(int16_t /*file*/, std::string_view /*newName*/) {}
+  virtual std::string ZUOLDSENDTHIS(int16_t /*file*/, std::string_view /*command*/) { return {}; }
+  virtual void ZUCOPYRECORD(uint8_t /*op*/, int16_t /*file*/) {}
+
+  // ---- Field access by number and name
+  virtual void DRGETGLOBALVALUE(std::string_view /*name*/, std::string& /*value*/) {}
+  virtual void DRSETPARENT(int16_t /*file*/, int32_t /*parentRecNo*/) {}
+  virtual void DRSETNAME(int16_t /*file*/, std::string_view /*name*/) {}
+  virtual int16_t DRFILEFIELDTYPE(int16_t /*file*/, int16_t /*field*/) { return 0; }
+  virtual int16_t DRISFILEFIELD(int16_t /*file*/, int16_t /*field*/) { return 0; }
+  virtual std::string DRGETFILEFIELD(int16_t /*file*/, int16_t /*field*/) { return {}; }
+  virtual void DRPUTFILEFIELD(int16_t /*file*/, int16_t /*field*/, std::string_view /*value*/) {}
+  virtual int16_t DRNEXTFILEFIELD(int16_t /*file*/, int16_t /*field*/) { return 0; }
+  virtual std::string GXFIELDNAME(int16_t /*file*/, int16_t /*field*/) { return {}; }
+  virtual int16_t GXFIELDNUMBER(int16_t /*file*/, std::string_view /*name*/) { return 0; }
+  // Import (1, 2) or export (3, 4) of the record buffer from or into Line.
+  virtual int32_t GXTRANSLATE(uint8_t /*op*/, int16_t /*file*/, std::string& /*line*/,
+                              const TranslateRequest& /*request*/) {
+    return 0;
+  }
+
+  // ---- Relations and holders
+  virtual int16_t LSGETRELKEYTYPE(int16_t /*file*/, std::string_view /*relation*/) { return 0; }
+  virtual int16_t LSGETRELKEY(int16_t /*file*/, std::string_view /*relation*/) { return 0; }
+  virtual int32_t LSGETFK(int16_t /*file*/, std::string_view /*relation*/) { return 0; }
+  virtual std::string LSGETFKFILE(int16_t /*file*/, std::string_view /*relation*/) { return {}; }
+  virtual void LSSETFKFILE(int16_t /*file*/, std::string_view /*relation*/, std::string_view /*label*/) {}
+  virtual void LSSETFK(int16_t /*file*/, std::string_view /*relation*/, int32_t /*recNo*/) {}
+  // Steps Relation (blank to start) to the next one; 1 after the last.
+  virtual uint8_t LSGETNEXTFK(int16_t /*file*/, std::string& /*relation*/, uint8_t& /*kind*/,
+                              int16_t& /*donorFile*/, int32_t& /*donorRecNo*/) {
+    return 1;
+  }
+  virtual bool LSNEXTHOLDERFILE(int16_t /*donorFile*/, int16_t& /*holderFile*/) { return false; }
+
+  // ---- Event-log parts, merge, measure parts, qualifier parent
+  virtual bool TRGETNEXTPART(int16_t /*file*/, std::string& /*part*/, std::string& /*value*/) { return false; }
+  virtual void TRPUTPART(int16_t /*file*/, std::string_view /*part*/, std::string_view /*value*/) {}
+  virtual bool TRMAKEUNIQUE(int16_t /*file*/, uint8_t /*site*/) { return false; }
+  virtual void UMGETQUANTITYPARTS(int16_t /*file*/, int32_t& /*material*/, std::string& /*quantity*/,
+                                  std::string& /*length*/, std::string& /*width*/, std::string& /*height*/) {}
+  virtual void UMPUTQUANTITYPARTS(int16_t /*file*/, int32_t /*material*/, std::string_view /*quantity*/,
+                                  std::string_view /*length*/, std::string_view /*width*/,
+                                  std::string_view /*height*/) {}
+  virtual void UMGETPRICEPARTS(int16_t /*file*/, int32_t& /*material*/, std::string& /*price*/,
+                               std::string& /*per*/) {}
+  virtual void UMPUTPRICEPARTS(int16_t /*file*/, int32_t /*material*/, std::string_view /*price*/,
+                               std::string_view /*per*/) {}
+  virtual void QAGETQP(int16_t /*file*/, int16_t& /*parentFile*/, int32_t& /*parentRecNo*/) {}
 
   // ---- Type members: the five operations of every logical type the module
   // owns, reached through the type's owner by the type system's entry points

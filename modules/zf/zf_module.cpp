@@ -1,15 +1,27 @@
-// The zf module's object in the module list.
+// The zf module's object in the module list: the owner of the registry table.
 #include "modules/zf/glob.h"
-#include "modules/zf/zf.h"
-#include "modules/common/module.h"
 #include "modules/common/modules.h"
+#include "modules/zf/table_layer.h"
+#include "modules/zf/zf.h"
 
 namespace corvane {
 
 constinit ZfGlob zf_glob;
 
+namespace {
+
+class ZfModule : public TableOwner {
+ public:
+  ZfModule() : TableOwner("zf", layers_) {}
+
+ private:
+  TableLayer* const layers_[1] = {&zfrLayer()};
+};
+
+}  // namespace
+
 Module& zfModule() {
-  static Module module{"zf"};
+  static ZfModule module;
   return module;
 }
 

@@ -7,6 +7,7 @@
 
 #include "module_settings/zx.def"
 #include "modules/common/glob.h"
+#include "modules/zf/catalogue.h"
 
 namespace corvane {
 
@@ -27,6 +28,9 @@ struct ZxGlob {
   } ZXFONT;                     // the user's font
   std::string ZXINIFILENAME;    // the local context file named by the main program
   std::string ZXSHUTDOWNREASON; // why the system shuts down, when something else than the user asked
+  // The owner map: entry n is the module index of the owner of file number n
+  // (0 for no table and for the anonymous id), derived from the table catalogue.
+  ModuleMap ZXMODULEMAP = makeModuleMap();
 };
 extern ZxGlob zx_glob;
 

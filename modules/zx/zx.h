@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "modules/common/lifecycle.h"
+#include "modules/zf/catalogue.h"
 
 namespace corvane {
 

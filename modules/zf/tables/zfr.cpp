@@ -13,3 +13,12 @@ std::string recordName(const RecordRef& record, int /*style*/) {
 }
 
 }  // namespace corvane::zfr
+
+namespace corvane {
+
+TableLayer& zfrLayer() {
+  static TableLayer layer{zfr::table, {.recNoComponent = -2, .writeMark = false}};
+  return layer;
+}
+
+}  // namespace corvane

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "modules/zf/table_layer.h"
 #include "runtime/store/table_info.h"
 
 #define zfr_FIELDS(F)                    \
@@ -39,3 +40,9 @@ inline constexpr TableInfo table{
     {.recordName = recordName, .translation = {.importable = false}}};
 
 }  // namespace corvane::zfr
+
+namespace corvane {
+// The registry table's layer: RecNo is key component -2, and the hooks keep no
+// write mark for it.
+TableLayer& zfrLayer();
+}  // namespace corvane

@@ -1,0 +1,185 @@
+// The table layer every module's tables stand on: one generic layer over a
+// table's declaration that answers the table hooks of its owner module. Per
+// thread it keeps the table's record buffer, pro-forma record and file-context
+// stack in the thread's context, and works on the thread's store handle of the
+// table; per process it keeps the physical name and the record cache.
+// A module that owns tables derives its object from TableOwner and gives it one
+// TableLayer per table, declaring only what differs from the generic answers.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modules/common/module.h"
+#include "runtime/store/table_info.h"
+
+namespace corvane {
+
+class Connection;
+class Table;
+class ThreadStore;
+
+// What a table declares beyond its layout for the layer.
+struct LayerTraits {
+  // The number that names RecNo as a key component; negative, each table's own.
+  int16_t recNoComponent = -1;
+  // Whether the hooks read and write the write mark (WriteDope, WriteSite).
+  bool writeMark = true;
+};
+
+// The code a file-context stack answers when it has no entry to pop.
+inline constexpr int32_t kStackEmpty = 30;
+
+class TableLayer {
+ public:
+  TableLayer(const TableInfo& table, LayerTraits traits);
+  ~TableLayer();
+  TableLayer(const TableLayer&) = delete;
+  TableLayer& operator=(const TableLayer&) = delete;
+
+  const TableInfo& table() const { return *table_; }
+  int16_t fileNo() const { return table_->fileNo; }
+
+  // The calling thread's record buffer (with its memos) and pro-forma record.
+  RecordRef buffer() const;
+  RecordRef proforma() const;
+  template <class Record>
+  Record& record() const {
+    return buffer().as<Record>();
+  }
+
+  // ---- File and key operations, positions (the ZFFILEDO, ZFKEYDO family)
+  int32_t fileDo(int16_t op, int16_t arg);
+  std::string keyDo(int16_t op, int16_t key, int16_t field);
+  void setProforma(std::span<const std::byte> record);
+  std::string position(int16_t key);
+  void reget(int16_t key, std::string_view position);
+  void reset(int16_t key, std::string_view position);
+
+  // ---- Record identity
+  void putWriteMark(std::string_view mark, uint8_t site);
+  void getWriteMark(std::string& mark, uint8_t& site);
+  void putRecNo(int32_t recNo);
+  int32_t getRecNo() const;
+  void putName(std::string_view name);
+  std::string getName() const;
+  void rename(std::string_view newName);
+  std::string send(std::string_view command);
+  std::string recordName(uint8_t prefix) const;
+
+  // ---- Record cache (per process) and file-context stack (per thread)
+  void cacheDepth(int32_t& entrySize, int32_t& records) const;
+  bool cachePut(int32_t& delta);
+  bool cacheGet(int32_t& delta);
+  bool cacheUnget(int32_t& delta);
+  void cacheFlush(int32_t keep, int32_t age, int32_t& delta);
+  int32_t push(uint8_t mode);
+  int32_t pop(uint8_t mode);
+
+  // ---- Older layout: its record has this table's layout
+  int32_t oldFileDo(int16_t op, int16_t arg);
+  void oldPutName(std::string_view name) { oldName_ = std::string(name.substr(0, kNameSize)); }
+  std::string oldSend(std::string_view command);
+  void copyRecord(uint8_t op);
+
+  // ---- Field access by number and name, translation
+  int16_t fieldType(int16_t field) const;
+  std::string getField(int16_t field) const;
+  void putField(int16_t field, std::string_view value);
+  int16_t nextField(int16_t field) const;
+  std::string fieldName(int16_t field) const;
+  int16_t fieldNumber(std::string_view name) const;
+  int32_t translate(uint8_t op, std::string& line, const TranslateRequest& request);
+
+  // ---- For tests: the clock the record cache ages its copies by.
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  static void setCacheClock(Clock clock);
+
+  // The physical name holds at most this many characters.
+  static constexpr std::size_t kNameSize = 256;
+
+ private:
+  struct Instance;  // one thread's instance of the table
+  struct LayerThread;
+  struct CacheEntry {
+    std::vector<std::byte> record;
+    std::vector<std::byte> memos;
+    bool memosPresent = true;
+    std::chrono::steady_clock::time_point cachedAt;
+  };
+  Instance& mine() const;
+  Table* handleOf(Instance& state, ThreadStore** store = nullptr) const;
+  const FieldInfo* fieldOf(int16_t number) const;
+  int16_t componentNumber(int key, int part) const;
+  int componentIndex(int key, int16_t number) const;  // -1 when none
+  int32_t openFile(Instance& state, uint8_t mode);
+  int32_t createFile();
+  int32_t duplicateIn(Table& handle, int key);
+  int32_t makeRecord(Instance& state, Table& handle);
+  int32_t streaming(Connection& connection, bool start);
+  bool dropCached(int32_t recNo, int32_t& delta);
+
+  const TableInfo* table_;
+  LayerTraits traits_;
+  std::string name_;     // the physical name, shared by every thread
+  std::string oldName_;  // the physical name of the older-layout file
+  std::map<int32_t, CacheEntry> cache_;  // by RecNo, guarded by numbered lock 1
+};
+
+// A module that owns tables: it answers every table hook for its own file
+// numbers through their layers and with the empty answers for any other.
+class TableOwner : public Module {
+ public:
+  TableOwner(std::string_view id, std::span<TableLayer* const> layers, std::span<const RunEntry> runTable = {})
+      : Module(id, runTable), layers_(layers) {}
+
+  TableLayer* layerOf(int16_t file) const;
+
+  int32_t ZFFILEDO(int16_t file, int16_t op, int16_t arg) override;
+  std::string ZFKEYDO(int16_t op, int16_t file, int16_t key, int16_t field) override;
+  void ZFSETPROFORMA(int16_t file, std::span<const std::byte> record) override;
+  std::string ZFFILEPOSITION(int16_t file, int16_t key) override;
+  void ZFFILEREGET(int16_t file, int16_t key, std::string_view position) override;
+  void ZFFILERESET(int16_t file, int16_t key, std::string_view position) override;
+  void ZFPUTWRITEMARK(int16_t file, std::string_view mark, uint8_t site) override;
+  void ZFGETWRITEMARK(int16_t file, std::string& mark, uint8_t& site) override;
+  void ZFPUTRECNO(int16_t file, int32_t recNo) override;
+  int32_t ZFGETRECNO(int16_t file) override;
+  void ZFPUTNAME(int16_t file, std::string_view name) override;
+  std::string ZFGETNAME(int16_t file) override;
+  void ZFRENAMETHIS(int16_t file, std::string_view newName) override;
+  std::string ZFSENDTHIS(int16_t file, std::string_view command) override;
+  std::string ZFRECORDNAME(int16_t file, uint8_t prefix) override;
+  void ZFCACHEDEPTH(int16_t file, int32_t& entrySize, int32_t& records) override;
+  bool ZFCACHEPUT(int16_t file, int32_t& delta) override;
+  bool ZFCACHEGET(int16_t file, int32_t& delta) override;
+  bool ZFCACHEUNGET(int16_t file, int32_t& delta) override;
+  void ZFCACHEFLUSH(int16_t file, int32_t keep, int32_t age, int32_t& delta) override;
+  int32_t ZFFILEPUSH(int16_t file, uint8_t mode) override;
+  int32_t ZFFILEPOP(int16_t file, uint8_t mode) override;
+  int32_t ZUOLDFILEDO(int16_t file, int16_t op, int16_t arg) override;
+  void ZUOLDPUTNAME(int16_t file, std::string_view name) override;
+  void ZUOLDRENAMETHIS(int16_t file, std::string_view newName) override;
+  std::string ZUOLDSENDTHIS(int16_t file, std::string_view command) override;
+  void ZUCOPYRECORD(uint8_t op, int16_t file) override;
+  int16_t DRFILEFIELDTYPE(int16_t file, int16_t field) override;
+  int16_t DRISFILEFIELD(int16_t file, int16_t field) override;
+  std::string DRGETFILEFIELD(int16_t file, int16_t field) override;
+  void DRPUTFILEFIELD(int16_t file, int16_t field, std::string_view value) override;
+  int16_t DRNEXTFILEFIELD(int16_t file, int16_t field) override;
+  std::string GXFIELDNAME(int16_t file, int16_t field) override;
+  int16_t GXFIELDNUMBER(int16_t file, std::string_view name) override;
+  int32_t GXTRANSLATE(uint8_t op, int16_t file, std::string& line, const TranslateRequest& request) override;
+
+ private:
+  std::span<TableLayer* const> layers_;
+};
+
+}  // namespace corvane
