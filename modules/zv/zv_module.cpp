@@ -4,6 +4,7 @@
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
 #include "modules/zv/zv.h"
+#include "runtime/threads/threads.h"
 
 namespace corvane {
 
@@ -14,6 +15,9 @@ namespace {
 class ZvModule : public Module {
  public:
   ZvModule() : Module("zv") {}
+
+  // Display texts are never kept past a change of the settings they were made under.
+  void DEFAULTCHANGED(int16_t /*settingNo*/) override { ZVUNFORMAT(0, 0); }
 
   uint8_t EDIT(int16_t type, ValueRef value, std::string& text, std::string_view title, uint8_t viewOnly,
                int32_t context) override {
@@ -45,6 +49,8 @@ class ZvModule : public Module {
 };
 
 }  // namespace
+
+ZvThred& zv_thred() { return threadData<ZvThred>(); }
 
 Module& zvModule() {
   static ZvModule module;
