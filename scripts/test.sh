@@ -21,6 +21,7 @@ tsan_tests=(
   modules/zt:test_mod_zt
   modules/gx:test_mod_gx
   modules/zs:test_mod_zs
+  modules/zv:test_mod_zv
 )
 targets=()
 for entry in "${tsan_tests[@]}"; do
