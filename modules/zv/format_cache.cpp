@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <map>
 #include <mutex>
+#include <span>
 
 #include "modules/gx/gx.h"
 #include "modules/zv/zv.h"
@@ -27,35 +28,33 @@ constexpr int16_t kWidth6[] = {43};
 constexpr int16_t kWidth7[] = {47};
 constexpr int16_t kWidth8[] = {36, 37, 44, 45, 81, 117, 119, 120, 121, 124, 125, 133, 135, 138, 140, 141};
 constexpr int16_t kWidth14[] = {46, 60};
-constexpr int16_t kWidth16[] = {11, 18, 23, 26, 30, 33, 34, 40, 49, 50, 68, 94, 95, 104, 105, 116, 122, 127, 128, 129, 132, 134, 137, 139, 157, 159};
+constexpr int16_t kWidth16[] = {
+    11, 18, 23, 26, 30, 33, 34, 40, 49, 50, 68, 94, 95, 104, 105, 116, 122, 127, 128, 129, 132, 134, 137, 139,
+    157, 159};
 constexpr int16_t kWidth24[] = {149, 150, 151, 152};
-constexpr int16_t kWidth32[] = {1, 2, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 21, 22, 24, 28, 29, 35, 38, 39, 53, 55, 56, 57, 58, 62, 65, 77, 78, 79, 80, 82, 87, 96, 97, 108, 111, 112, 113, 115, 123, 136, 142, 143, 144, 145, 146, 147, 148, 156, 161, 167, 168, 169, 170, 172};
+constexpr int16_t kWidth32[] = {
+    1, 2, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 21, 22, 24, 28, 29, 35, 38, 39, 53, 55, 56, 57, 58, 62, 65,
+    77, 78, 79, 80, 82, 87, 96, 97, 108, 111, 112, 113, 115, 123, 136, 142, 143, 144, 145, 146, 147, 148, 156, 161,
+    167, 168, 169, 170, 172};
 constexpr int16_t kWidth36[] = {3};
-constexpr int16_t kWidth64[] = {25, 27, 59, 61, 63, 64, 66, 69, 70, 71, 72, 73, 74, 75, 76, 83, 84, 85, 86, 88, 89, 90, 91, 92, 93, 101, 102, 103, 106, 107, 114, 118, 126, 130, 131, 155, 158, 160, 162, 164, 165};
+constexpr int16_t kWidth64[] = {
+    25, 27, 59, 61, 63, 64, 66, 69, 70, 71, 72, 73, 74, 75, 76, 83, 84, 85, 86, 88, 89, 90, 91, 92, 93, 101, 102,
+    103, 106, 107, 114, 118, 126, 130, 131, 155, 158, 160, 162, 164, 165};
 constexpr int16_t kWidth128[] = {98, 99, 100, 154, 171};
 constexpr int16_t kWidth256[] = {41, 42, 54, 67, 109, 110, 153};
 
-template <std::size_t N>
-constexpr void setWidths(std::array<std::size_t, kLogicalTypeCount + 1>& widths, std::size_t width,
-                         const int16_t (&types)[N]) {
-  for (const int16_t type : types) widths[static_cast<std::size_t>(type)] = width;
-}
+struct WidthGroup {
+  std::size_t width;
+  std::span<const int16_t> types;
+};
+constexpr WidthGroup kWidthGroups[] = {
+    {3, kWidth3},   {4, kWidth4},   {6, kWidth6},   {7, kWidth7},   {8, kWidth8},     {14, kWidth14},   {16, kWidth16},
+    {24, kWidth24}, {32, kWidth32}, {36, kWidth36}, {64, kWidth64}, {128, kWidth128}, {256, kWidth256}};
 
 constexpr std::array<std::size_t, kLogicalTypeCount + 1> makeWidths() {
   std::array<std::size_t, kLogicalTypeCount + 1> widths{};
-  setWidths(widths, 3, kWidth3);
-  setWidths(widths, 4, kWidth4);
-  setWidths(widths, 6, kWidth6);
-  setWidths(widths, 7, kWidth7);
-  setWidths(widths, 8, kWidth8);
-  setWidths(widths, 14, kWidth14);
-  setWidths(widths, 16, kWidth16);
-  setWidths(widths, 24, kWidth24);
-  setWidths(widths, 32, kWidth32);
-  setWidths(widths, 36, kWidth36);
-  setWidths(widths, 64, kWidth64);
-  setWidths(widths, 128, kWidth128);
-  setWidths(widths, 256, kWidth256);
+  for (const WidthGroup& group : kWidthGroups)
+    for (const int16_t type : group.types) widths[static_cast<std::size_t>(type)] = group.width;
   return widths;
 }
 constexpr std::array<std::size_t, kLogicalTypeCount + 1> kWidths = makeWidths();

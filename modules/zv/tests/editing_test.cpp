@@ -64,6 +64,12 @@ class Editing : public UiServices {
     });
   }
   std::optional<WindowState> editor() { return driver_.waitWindow("Select Customer"); }
+  // Presses the form's ellipsis once the form is there; the form as it showed.
+  std::optional<WindowState> pressEllipsis() {
+    std::optional<WindowState> form = driver_.waitWindow("Order");
+    if (!form || !driver_.press(form->id, "?CustomerEdit")) return std::nullopt;
+    return form;
+  }
 
   CustomerOwner owner_;
   Edited edited_;
@@ -71,9 +77,8 @@ class Editing : public UiServices {
 
 TEST_F(Editing, TheEditorOpensOnTheFormsThreadBesideTheField) {
   const int thread = openForm(false);
-  const std::optional<WindowState> form = driver_.waitWindow("Order");
+  const std::optional<WindowState> form = pressEllipsis();
   ASSERT_TRUE(form);
-  ASSERT_TRUE(driver_.press(form->id, "?CustomerEdit"));
   const std::optional<WindowState> shown = editor();
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->thread, form->thread);  // a nested modal window of the form's thread
@@ -96,9 +101,8 @@ TEST_F(Editing, APackedValueIsPackedBackOnlyWhenAccepted) {
     edited_ = Edited{};
     const std::string before = edited_.packed;
     const int thread = openForm(true);
-    const std::optional<WindowState> form = driver_.waitWindow("Order");
+    const std::optional<WindowState> form = pressEllipsis();
     ASSERT_TRUE(form);
-    ASSERT_TRUE(driver_.press(form->id, "?CustomerEdit"));
     const std::optional<WindowState> shown = editor();
     ASSERT_TRUE(shown);
     EXPECT_EQ(owner_.editValueSize, 4u);  // the owner gets a LONG made from the first bytes
@@ -113,9 +117,8 @@ TEST_F(Editing, APackedValueIsPackedBackOnlyWhenAccepted) {
 
 TEST_F(Editing, AFormThatPublishesPositionsPlacesTheEditorAtTheFieldsEdge) {
   const int thread = openForm(false, 0, true);
-  const std::optional<WindowState> form = driver_.waitWindow("Order");
+  const std::optional<WindowState> form = pressEllipsis();
   ASSERT_TRUE(form);
-  ASSERT_TRUE(driver_.press(form->id, "?CustomerEdit"));
   const std::optional<WindowState> shown = editor();
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->besideWindow, 0);  // placed by position, not left to the screen
@@ -132,9 +135,8 @@ TEST_F(Editing, AFormThatPublishesPositionsPlacesTheEditorAtTheFieldsEdge) {
   // Docking off: the editor stays where it opens.
   zv_glob.zvDockEditWindows = 0;
   const int again = openForm(false);
-  const std::optional<WindowState> second = driver_.waitWindow("Order");
+  const std::optional<WindowState> second = pressEllipsis();
   ASSERT_TRUE(second);
-  ASSERT_TRUE(driver_.press(second->id, "?CustomerEdit"));
   const std::optional<WindowState> undocked = editor();
   ASSERT_TRUE(undocked);
   EXPECT_EQ(undocked->besideWindow, 0);
@@ -146,9 +148,8 @@ TEST_F(Editing, AProtectedSelection) {
   // Viewing refused: a message, no editor.
   zv_glob.zvAllowDrillThrough = 0;
   int thread = openForm(false, 1);
-  std::optional<WindowState> form = driver_.waitWindow("Order");
+  std::optional<WindowState> form = pressEllipsis();
   ASSERT_TRUE(form);
-  ASSERT_TRUE(driver_.press(form->id, "?CustomerEdit"));
   std::optional<WindowState> box = dialog();
   ASSERT_TRUE(box);
   EXPECT_EQ(dialogText(*box),
@@ -178,9 +179,8 @@ TEST_F(Editing, AProtectedSelection) {
     edited_ = Edited{};
     owner_.editThread = 0;
     thread = openForm(false, 1);
-    form = driver_.waitWindow("Order");
+    form = pressEllipsis();
     ASSERT_TRUE(form);
-    ASSERT_TRUE(driver_.press(form->id, "?CustomerEdit"));
     box = dialog();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->title, "[Tester] View Selection Details?");
