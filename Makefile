@@ -11,4 +11,4 @@ build:
 	scripts/setup.sh && scripts/build.sh
 
 clean:
-	rm -rf build build-tsan install
+	rm -rf build build-tsan build-ubsan install

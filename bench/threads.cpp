@@ -1,13 +1,25 @@
-// Turn-taking threads: an event round trip between two procedure threads, and
-// the cost of handing the run lock from one thread to the next.
+// Turn-taking threads: an event round trip between two procedure threads, the
+// cost of handing the run lock from one thread to the next, and what a thread
+// pays to reach its own state on the hot paths (an accepted event's checks, the
+// window stack, a record field in the thread's buffer).
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "modules/gx/gx.h"
+#include "modules/zf/tables/zfr.h"
 #include "modules/zt/zt.h"
 #include "modules/zx/zx.h"
+#include "runtime/store/store.h"
 #include "runtime/threads/threads.h"
+#include "runtime/ui/ui.h"
 
 namespace corvane {
 namespace {
@@ -90,6 +102,62 @@ void BM_ThreadMessageRoundTrip(benchmark::State& state) {
   leaveThread();
 }
 BENCHMARK(BM_ThreadMessageRoundTrip)->UseRealTime();
+
+// The checks every accepted event of a procedure's window makes: the thread's
+// own number in its zt block, the current event.
+void BM_AcceptCheck(benchmark::State& state) {
+  adoptThread();
+  for (auto _ : state) benchmark::DoNotOptimize(ZTTHREADACCEPT("", nullptr));
+  leaveThread();
+}
+BENCHMARK(BM_AcceptCheck);
+
+// A read of the thread's own blocks: the gx thread block and the window stack.
+void BM_ThreadBlockRead(benchmark::State& state) {
+  adoptThread();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(gx_thred().REQUEST);
+    benchmark::DoNotOptimize(topWindow());
+  }
+  leaveThread();
+}
+BENCHMARK(BM_ThreadBlockRead);
+
+// Reading a LONG field that lies at an odd offset of a record image.
+void BM_RecordFieldRead(benchmark::State& state) {
+  zfr::Record record{};
+  record.MoveDate = 80000;
+  int64_t sum = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(&record);
+    sum += record.MoveDate;
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_RecordFieldRead);
+
+// The same field in the thread's record buffer of its table, reached from the
+// data set as table code does: the thread's store, its table by file number.
+void BM_ThreadRecordFieldRead(benchmark::State& state) {
+  std::string folder = (std::filesystem::temp_directory_path() / "corvane-bench-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) std::abort();
+  std::shared_ptr<DataSet> dataSet;
+  if (DataSet::open(folder + "/corvanezfr", true, dataSet) != kStoreOk) std::abort();
+  adoptThread();
+  ThreadStore* store = nullptr;
+  if (threadStore(dataSet, store) != kStoreOk) std::abort();
+  store->table(zfr::table).record().as<zfr::Record>().MoveDate = 80000;
+  int64_t sum = 0;
+  for (auto _ : state) {
+    if (threadStore(dataSet, store) != kStoreOk) std::abort();
+    sum += store->table(zfr::table.fileNo)->record().as<zfr::Record>().MoveDate;
+  }
+  benchmark::DoNotOptimize(sum);
+  leaveThreadStore(*dataSet);
+  leaveThread();
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ThreadRecordFieldRead);
 
 }  // namespace
 }  // namespace corvane

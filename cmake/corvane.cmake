@@ -11,6 +11,11 @@ if(CORVANE_TSAN)
   target_compile_options(corvane_deps INTERFACE -fsanitize=thread -Wno-tsan)
   target_link_options(corvane_deps INTERFACE -fsanitize=thread)
 endif()
+if(CORVANE_UBSAN)
+  # Every report ends the program, so a test run fails on it.
+  target_compile_options(corvane_deps INTERFACE -fsanitize=undefined -fno-sanitize-recover=all)
+  target_link_options(corvane_deps INTERFACE -fsanitize=undefined)
+endif()
 
 # Link with mold or lld where present: one large shared library links many times a day.
 find_program(CORVANE_MOLD mold)

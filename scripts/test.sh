@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds with warnings as errors and runs every test on all cores; then builds the
-# thread test programs once more under ThreadSanitizer (build-tsan/) and runs them.
+# thread test programs once more under ThreadSanitizer (build-tsan/), and the
+# record and store test programs under UndefinedBehaviorSanitizer (build-ubsan/),
+# and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,33 +14,43 @@ if [ ! -e "$stamp" ] || [ web/tests/package-lock.json -nt "$stamp" ]; then
 fi
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
 
-# Test programs of the areas where threads meet: folder and program name.
-tsan_tests=(
-  runtime/threads:test_rt_threads
-  runtime/ui:test_rt_ui
-  runtime/web:test_rt_web
-  modules/zd:test_mod_zd
-  modules/zt:test_mod_zt
-  modules/gx:test_mod_gx
-  modules/zs:test_mod_zs
+# Builds test programs once more under a sanitizer, into a build folder of its
+# own, and runs each from its tests folder. Arguments: the build folder, the
+# sanitizer's name, the CMake option that turns it on, the variable that takes
+# its run-time options, those options, then one folder:program[:options] per
+# area (the options are added for that program alone).
+sanitized_tests() {
+  local build=$1 name=$2 option=$3 variable=$4 options=$5
+  shift 5
+  local targets=() entry folder program rest
+  for entry in "$@"; do
+    IFS=: read -r folder program rest <<<"$entry"
+    [ -d "$folder/tests" ] && targets+=("$program")
+  done
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-D$option=ON" \
+    -DCORVANE_BENCH=OFF -DCORVANE_WERROR=ON >/dev/null
+  cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
+  for entry in "$@"; do
+    IFS=: read -r folder program rest <<<"$entry"
+    [ -d "$folder/tests" ] || continue
+    echo "$name: $program"
+    (cd "$folder/tests" && env "$variable=$options${rest:+ $rest}" "$OLDPWD/$build/$program" --gtest_brief=1)
+  done
+}
+
+# The areas where threads meet (in the store, each thread's own tables), under
+# ThreadSanitizer. The context-file tests of gx fork writers from a process
+# whose ended procedure threads are joined only when their number is reused:
+# not a leak.
+sanitized_tests build-tsan ThreadSanitizer CORVANE_TSAN TSAN_OPTIONS \
+  "halt_on_error=1 second_deadlock_stack=1" \
+  runtime/threads:test_rt_threads runtime/store:test_rt_store runtime/ui:test_rt_ui runtime/web:test_rt_web \
+  modules/zd:test_mod_zd modules/zt:test_mod_zt "modules/gx:test_mod_gx:report_thread_leaks=0" modules/zs:test_mod_zs \
   modules/zv:test_mod_zv
-)
-targets=()
-for entry in "${tsan_tests[@]}"; do
-  [ -d "${entry%%:*}/tests" ] && targets+=("${entry##*:}")
-done
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_TSAN=ON \
-  -DCORVANE_BENCH=OFF -DCORVANE_WERROR=ON >/dev/null
-cmake --build build-tsan --parallel "$(nproc)" --target "${targets[@]}"
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
-for entry in "${tsan_tests[@]}"; do
-  folder="${entry%%:*}"
-  program="${entry##*:}"
-  [ -d "$folder/tests" ] || continue
-  echo "ThreadSanitizer: $program"
-  options="$TSAN_OPTIONS"
-  # The context-file tests fork writers from a process whose ended procedure
-  # threads are joined only when their number is reused: not a leak.
-  [ "$program" = test_mod_gx ] && options="$options report_thread_leaks=0"
-  (cd "$folder/tests" && TSAN_OPTIONS="$options" "$OLDPWD/build-tsan/$program" --gtest_brief=1)
-done
+
+# Record images, the store and the tables, and the services over them, under
+# UndefinedBehaviorSanitizer: a misaligned access or any other report fails the run.
+sanitized_tests build-ubsan UndefinedBehaviorSanitizer CORVANE_UBSAN UBSAN_OPTIONS \
+  "halt_on_error=1 print_stacktrace=1" \
+  runtime/core:test_rt_core runtime/store:test_rt_store modules/zf:test_mod_zf modules/zb:test_mod_zb \
+  modules/gx:test_mod_gx modules/zs:test_mod_zs

@@ -13,6 +13,6 @@ Module& gxModule() {
   return module;
 }
 
-GxThred& gx_thred() { return threadData<GxThred>(); }
+GxThred& gx_thred() { return threadBlock<GxThred>(); }
 
 }  // namespace corvane

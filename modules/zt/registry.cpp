@@ -52,7 +52,7 @@ int32_t& parentOf(int32_t thread) { return registry().parent[thread - 1]; }
 // A thread whose procedure ends (or fails) before it reports that it runs gives
 // back its pending start and its registry entry, so the window gate opens again.
 void forgetUnreportedStart(int32_t thread) {
-  if (threadData<ZtThred>().ztStartReported || !validThread(thread)) return;
+  if (threadBlock<ZtThred>().ztStartReported || !validThread(thread)) return;
   ZTCSWAIT(1, true);
   --zt_glob.ZTPENDINGTHREADSTARTS;
   --registry().threadCount;
@@ -153,7 +153,7 @@ int32_t ZTTHREADRUNNING(std::string_view name, const StartSlot& slot1, const Sta
                         const StartSlot& slot3, const StartSlot& slot4, bool noBackStop) {
   const int32_t thread = threadNumber();
   if (!validThread(thread)) return kBadArgument;
-  threadData<ZtThred>().ztThreadSelf = thread;
+  threadBlock<ZtThred>().ztThreadSelf = thread;
   if (!noBackStop)
     ztThreadSetBackStop(true, false);
   else
@@ -165,7 +165,7 @@ int32_t ZTTHREADRUNNING(std::string_view name, const StartSlot& slot1, const Sta
     if (slot->type != 0) ZTGETMESSAGE(nullptr, slot->type, slot->value);
   GXSETERRORCODE(0);
   --zt_glob.ZTPENDINGTHREADSTARTS;
-  threadData<ZtThred>().ztStartReported = true;
+  threadBlock<ZtThred>().ztStartReported = true;
   ZDLOGTRACE("ztThreadRunning", name);
   return 0;
 }
@@ -177,8 +177,8 @@ void ZTTHREADREGISTER(std::string_view name) {
   ++reg.threadCount;
   reg.colour[thread - 1] = -1;
   parentOf(thread) = 0;
-  threadData<ZtThred>().ztThreadSelf = thread;
-  threadData<ZtThred>().ztStartReported = true;
+  threadBlock<ZtThred>().ztThreadSelf = thread;
+  threadBlock<ZtThred>().ztStartReported = true;
   reg.backStopOpen[thread - 1] = 0;
   reportRunOnTop("ztThreadRegister", thread, name);
   ZTTHREADSETNAME(0, name);
@@ -305,7 +305,7 @@ void ztThreadSetBackStop(bool open, bool close) {
   if (thread == zx_glob.ZXFRAMETHREAD) stopProgram("ztThreadSetBackStop attempted on the frame!");
   if (!validThread(thread)) stopProgram(fmt::format("ztThreadSetBackStop given illegal thread#: {}", thread));
   uint8_t& isOpen = registry().backStopOpen[thread - 1];
-  std::unique_ptr<Window>& backStop = threadData<ZtThred>().backStop;
+  std::unique_ptr<Window>& backStop = threadBlock<ZtThred>().backStop;
   if (close) {
     isOpen = 0;
     if (backStop) ZTCLOSETHIS(*backStop);

@@ -119,7 +119,7 @@ bool ZTTHREADACCEPT(std::string_view where, int32_t* lockValue) {
   const Event& current = currentEvent();
   if (current.code == event::kLoseFocus || current.code == event::kSuspend || current.code == event::kResume)
     return false;
-  const int32_t self = threadData<ZtThred>().ztThreadSelf;
+  const int32_t self = threadBlock<ZtThred>().ztThreadSelf;
   const int32_t thread = threadNumber();
   if (self != 0 && self != thread)
     stopProgram(fmt::format("Corvane: Event()={}, ztThreadSelf={} <> Thread()={}!", current.code, self, thread),

@@ -50,7 +50,7 @@ class ZvModule : public Module {
 
 }  // namespace
 
-ZvThred& zv_thred() { return threadData<ZvThred>(); }
+ZvThred& zv_thred() { return threadBlock<ZvThred>(); }
 
 Module& zvModule() {
   static ZvModule module;

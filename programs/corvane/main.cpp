@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <string>
@@ -18,8 +17,6 @@
 #include "modules/zx/zx.h"
 #include "runtime/core/command_line.h"
 #include "runtime/core/station_folder.h"
-#include "runtime/store/store.h"
-#include "runtime/threads/threads.h"
 #include "runtime/web/station_screen.h"
 
 namespace {
@@ -115,9 +112,6 @@ int main(int argc, char** argv) {
   if (iniFile.empty()) iniFile = (stationFolder / "corvane.set").string();
 
   fmt::print("Corvane station, folder {}\n", stationFolder.string());
-  // The store releases the run lock around the calls that can block, so other
-  // threads run while one waits for the data set.
-  setBlockingHook([](const std::function<void()>& call) { runBlocking(call); });
   setSplashListener([](std::string_view text) { fmt::print("  {}\n", text); });
   bool started = ZXMAINSTART(iniFile);
   if (started) {

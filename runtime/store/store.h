@@ -2,7 +2,8 @@
 // database beside the registry path ("data/corvanezfr" gives
 // "data/corvanezfr.sqlite"), with "corvane.tcf" in the same folder as the lock
 // file of the open modes. Records are read and written through a Table handle
-// per thread and table; each thread has its own Connection. The answers are the
+// per thread and table; each thread has its own Connection, kept with its
+// table handles and record buffers in the thread's context (ThreadStore). The answers are the
 // file driver's codes (StoreCode); SQL is used in this area only.
 #pragma once
 
@@ -274,5 +275,59 @@ class Table {
   std::chrono::steady_clock::time_point readAheadChecked_;
   bool readAheadCurrent();
 };
+
+// ---- This thread's tables
+// A table as one thread uses it: its handle, and the thread's record and memo
+// buffers of the table (cleared when made).
+class ThreadTable {
+ public:
+  ThreadTable(Connection& connection, const TableInfo& table);
+  ThreadTable(const ThreadTable&) = delete;
+  ThreadTable& operator=(const ThreadTable&) = delete;
+
+  Table& handle() { return handle_; }
+  const Table& handle() const { return handle_; }
+  const RecordRef& record() const { return record_; }
+
+ private:
+  Table handle_;
+  std::vector<std::byte> recordBytes_;
+  std::vector<std::byte> memoBytes_;
+  RecordRef record_;
+};
+
+// One thread's side of a data set: its connection and the tables it uses, by
+// file number. It lives in the thread's context and ends with the thread, its
+// tables closed first.
+class ThreadStore {
+ public:
+  ThreadStore(std::shared_ptr<DataSet> dataSet, std::unique_ptr<Connection> connection);
+  ~ThreadStore();
+  ThreadStore(const ThreadStore&) = delete;
+  ThreadStore& operator=(const ThreadStore&) = delete;
+
+  DataSet& dataSet() const { return *dataSet_; }
+  Connection& connection() const { return *connection_; }
+  // The thread's table of that file number, made (closed) at its first use.
+  ThreadTable& table(const TableInfo& table);
+  // nullptr when the thread has not used the table.
+  ThreadTable* table(int16_t fileNo) const;
+  // Every table the thread has used, in file-number order.
+  const std::map<int16_t, std::unique_ptr<ThreadTable>>& tables() const { return tables_; }
+
+ private:
+  std::shared_ptr<DataSet> dataSet_;  // kept while the thread is connected
+  std::unique_ptr<Connection> connection_;
+  std::map<int16_t, std::unique_ptr<ThreadTable>> tables_;  // after the connection: closed before it
+};
+
+// The calling thread's side of Data Set, made at its first use (with the
+// answer of its connection's opening when that fails).
+int32_t threadStore(const std::shared_ptr<DataSet>& dataSet, ThreadStore*& out);
+// Closes the calling thread's tables of Data Set and its connection.
+void leaveThreadStore(const DataSet& dataSet);
+// Thread Number's side of Data Set, nullptr when it has none; read it under the
+// run lock (to list every thread's open tables).
+const ThreadStore* threadStoreOf(int number, const DataSet& dataSet);
 
 }  // namespace corvane

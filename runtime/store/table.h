@@ -1,6 +1,6 @@
 // Tables declared once. A table's header lists its fields, memos and keys in
 // three X-macro lists and calls CORVANE_TABLE(label); from that one declaration
-// come the packed record struct label::Record (the record's byte image, offsets as
+// come the record struct label::Record (the record's byte image, offsets as
 // declared), the memo struct label::Memos, the field, memo and key metadata, and
 // label::layout. The table's TableInfo (label::table) adds the identity and the
 // further per-table data (record name, clear rule, relations, holders, translation,
@@ -12,9 +12,13 @@
 //   CORVANE_TABLE(zfr)
 //
 // Field types: BYTE, SHORT, LONG, REAL, STRING<n> (text), BYTES<n> (bytes kept
-// whole), an array as Id<LONG[4]>, or a packed group struct. Field numbers are
-// the hooks' numbering: memos first, then every field but the common head
-// (RecNo, WriteDope, WriteSite) in record order.
+// whole), an array as Id<LONG[4]>, or a group struct of such fields. Every field
+// type has an alignment of 1 (numbers are PackedNumbers that read and write
+// through a byte copy), so the struct has no padding and needs no packing pragma,
+// and a field at an odd offset is read without a misaligned access. Dates (day
+// numbers) and clocks are LONG fields. Field numbers are the hooks' numbering:
+// memos first, then every field but the common head (RecNo, WriteDope,
+// WriteSite) in record order.
 #pragma once
 
 #include <array>
@@ -28,15 +32,16 @@
 
 #include "runtime/core/fixed_text.h"
 #include "runtime/core/logical_type_numbers.h"
+#include "runtime/core/packed_number.h"
 
 namespace corvane {
 
 // ---- Field types of record layouts
 namespace fields {
 using BYTE = uint8_t;
-using SHORT = int16_t;
-using LONG = int32_t;
-using REAL = double;
+using SHORT = PackedNumber<int16_t>;
+using LONG = PackedNumber<int32_t>;
+using REAL = PackedNumber<double>;
 template <std::size_t N>
 using STRING = FixedText<N>;
 template <std::size_t N>
@@ -47,14 +52,14 @@ using Id = T;  // lets an array type stand as one macro argument: Id<LONG[4]>
 
 enum class Storage : uint8_t { Byte, Short, Long, Real, Text, Bytes, Group };
 
-// A packed struct used as a field declares `static constexpr bool kGroup = true`.
+// A group struct used as a field declares `static constexpr bool kGroup = true`.
 template <class T>
 constexpr Storage storageOf() {
   using E = std::remove_all_extents_t<T>;
-  if constexpr (std::is_same_v<E, uint8_t>) return Storage::Byte;
-  else if constexpr (std::is_same_v<E, int16_t>) return Storage::Short;
-  else if constexpr (std::is_same_v<E, int32_t>) return Storage::Long;
-  else if constexpr (std::is_same_v<E, double>) return Storage::Real;
+  if constexpr (std::is_same_v<E, fields::BYTE>) return Storage::Byte;
+  else if constexpr (std::is_same_v<E, fields::SHORT>) return Storage::Short;
+  else if constexpr (std::is_same_v<E, fields::LONG>) return Storage::Long;
+  else if constexpr (std::is_same_v<E, fields::REAL>) return Storage::Real;
   else if constexpr (requires { E::kGroup; }) return Storage::Group;
   else if constexpr (kIsFixedText<E>) return Storage::Text;
   else return Storage::Bytes;
@@ -262,6 +267,18 @@ constexpr uint16_t countOf() {
   else return 1;
 }
 
+// True when each field starts where the one before it ends: the record struct
+// is the byte image the declaration describes.
+template <std::size_t N>
+constexpr bool followsDeclaration(const std::array<FieldInfo, N>& fields, std::size_t recordSize) {
+  std::size_t next = 0;
+  for (const FieldInfo& field : fields) {
+    if (field.offset != next) return false;
+    next += field.size;
+  }
+  return next == recordSize;
+}
+
 }  // namespace table_build
 }  // namespace corvane
 
@@ -270,6 +287,8 @@ constexpr uint16_t countOf() {
 #define CORVANE_TABLE_MEMO_MEMBER(name, size) ::corvane::fields::STRING<size> name;
 #define CORVANE_TABLE_COUNT(...) +1
 #define CORVANE_TABLE_SIZE(name, type, ltype) +sizeof(type)
+#define CORVANE_TABLE_ALIGNMENT(name, type, ltype) \
+  static_assert(alignof(type) == 1, "field " #name " has a type of alignment 1 (a packed number, text, bytes)");
 #define CORVANE_TABLE_MEMO_SIZE(name, size) +(size)
 #define CORVANE_TABLE_FIELD_INFO(name, type, ltype)                                                   \
   ::corvane::FieldInfo{#name, 0, ::corvane::storageOf<type>(), sizeof(type),                          \
@@ -281,19 +300,21 @@ constexpr uint16_t countOf() {
 #define CORVANE_TABLE_KEY_NUMBER(name, components, kind, attributes) name,
 
 // Declares namespace corvane::label with Record, Memos, the metadata, the key
-// numbers (label::RecNoKey is 1) and label::layout. No padding is allowed: the
-// record struct is the record's byte image.
+// numbers (label::RecNoKey is 1) and label::layout. The record struct is the
+// record's byte image: every field type has alignment 1, and the offsets and the
+// size are checked against the declaration when it compiles.
 #define CORVANE_TABLE(label)                                                                          \
   namespace corvane::label {                                                                           \
   using namespace ::corvane::fields;                                                                  \
-  _Pragma("pack(push, 1)") struct Record {                                                             \
+  label##_FIELDS(CORVANE_TABLE_ALIGNMENT)                                                              \
+  struct Record {                                                                                      \
     label##_FIELDS(CORVANE_TABLE_MEMBER)                                                               \
   };                                                                                                    \
-  _Pragma("pack(pop)")                                                                                 \
   struct Memos {                                                                                       \
     label##_MEMOS(CORVANE_TABLE_MEMO_MEMBER)                                                           \
   };                                                                                                    \
   static_assert(std::is_standard_layout_v<Record>);                                                    \
+  static_assert(alignof(Record) == 1, "a record image lies at any address");                           \
   inline constexpr std::size_t kRecordSize = 0 label##_FIELDS(CORVANE_TABLE_SIZE);                     \
   static_assert(sizeof(Record) == kRecordSize, "a record struct has no padding");                     \
   inline constexpr std::size_t kMemoCount = 0 label##_MEMOS(CORVANE_TABLE_COUNT);                      \
@@ -302,6 +323,8 @@ constexpr uint16_t countOf() {
       std::array<::corvane::FieldInfo, 0 label##_FIELDS(CORVANE_TABLE_COUNT)>{                         \
           {label##_FIELDS(CORVANE_TABLE_FIELD_INFO)}},                                                 \
       kMemoCount);                                                                                     \
+  static_assert(::corvane::table_build::followsDeclaration(kFields, kRecordSize),                      \
+                "each field of the record lies where the declaration puts it");                        \
   inline constexpr auto kMemos = ::corvane::table_build::numberMemos(                                 \
       std::array<::corvane::FieldInfo, kMemoCount>{{label##_MEMOS(CORVANE_TABLE_MEMO_INFO)}});         \
   inline constexpr std::array<::corvane::KeyInfo, 0 label##_KEYS(CORVANE_TABLE_COUNT)> kKeys{          \

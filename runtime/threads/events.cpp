@@ -98,9 +98,9 @@ const Event& currentEvent() { return self().current; }
 
 void setCurrentEvent(Event event) { self().current = std::move(event); }
 
+// Timers are the thread's own: no other thread reads them, so they take no lock.
 void setTimer(int32_t id, int32_t ticks) {
   ThreadContext& context = self();
-  std::lock_guard lock(context.mutex);
   if (ticks <= 0) {
     context.timers.erase(id);
     return;
@@ -109,8 +109,7 @@ void setTimer(int32_t id, int32_t ticks) {
 }
 
 int32_t timerOf(int32_t id) {
-  ThreadContext& context = self();
-  std::lock_guard lock(context.mutex);
+  const ThreadContext& context = self();
   const auto found = context.timers.find(id);
   return found == context.timers.end() ? 0 : found->second.ticks;
 }

@@ -1,6 +1,7 @@
 // Procedure threads: numbers 1 to 64, start with its hand-shake, adoption of a
 // thread that was not started here, the end of a thread, and data blocks.
 #include <array>
+#include <atomic>
 #include <exception>
 #include <fmt/format.h>
 #include <future>
@@ -44,7 +45,10 @@ Registry& registry() {
   return state;
 }
 
-thread_local std::shared_ptr<ThreadContext> tContext;
+// The calling thread's context while it is a procedure thread; its slot owns it.
+// The library is linked, never loaded later, so its thread-local storage is in
+// place at start: the initial-exec model reads it without a call.
+[[gnu::tls_model("initial-exec")]] thread_local ThreadContext* tContext = nullptr;
 
 // Takes the lowest free number for a new context; -1 when none is free. Hands
 // back the finished std::thread that had the number, for the caller to join.
@@ -75,6 +79,20 @@ void freeSlot(int number) {
   reg.ended.notify_all();
 }
 
+// The end of a thread that had Context: its blocks go first (its tables close,
+// its windows go) with the context no longer its own, so that whoever joins it
+// finds them gone; then its number is free.
+void endThread(ThreadContext& context) {
+  tContext = nullptr;
+  std::vector<std::shared_ptr<void>> blocks;
+  {
+    std::lock_guard lock(context.mutex);
+    blocks.swap(context.blocks);
+  }
+  blocks.clear();
+  freeSlot(context.number);
+}
+
 void runBody(const std::shared_ptr<ThreadContext>& context, const ThreadBody& body) {
   acquireRunLock();
   try {
@@ -98,7 +116,7 @@ ThreadContext& self() {
 }
 
 std::shared_ptr<ThreadContext> contextOf(int number) {
-  if (number == 0) return tContext;
+  if (number == 0) return tContext ? tContext->shared_from_this() : nullptr;
   if (number < 1 || number > kMaxThreads) return nullptr;
   Registry& reg = registry();
   std::lock_guard lock(reg.mutex);
@@ -123,11 +141,10 @@ int startThread(ThreadBody body) {
   std::future<void> ran = running.get_future();
   try {
     std::thread thread([context, body = std::move(body), running = std::move(running)]() mutable {
-      tContext = context;
+      tContext = context.get();
       running.set_value();
       runBody(context, body);
-      tContext.reset();
-      freeSlot(context->number);
+      endThread(*context);
     });
     std::lock_guard lock(reg.mutex);
     reg.slots[index].thread = std::move(thread);
@@ -147,7 +164,7 @@ int adoptThread() {
   const int index = claimSlot(previous);
   if (index < 0) return 0;
   if (previous.joinable()) previous.join();
-  tContext = threads_detail::contextOf(index + 1);
+  tContext = threads_detail::contextOf(index + 1).get();  // the slot keeps it until leaveThread
   acquireRunLock();
   return index + 1;
 }
@@ -155,9 +172,7 @@ int adoptThread() {
 void leaveThread() {
   if (!tContext) return;
   if (holdsRunLock()) releaseRunLock();
-  const int number = tContext->number;
-  tContext.reset();
-  freeSlot(number);
+  endThread(*tContext);  // the slot keeps the context alive until its number is free
 }
 
 bool threadRuns(int number) { return threads_detail::contextOf(number) != nullptr; }
@@ -180,20 +195,36 @@ int threadsRunning() {
   return count;
 }
 
-std::shared_ptr<void> threadBlock(std::type_index type, const std::function<std::shared_ptr<void>()>& make) {
-  ThreadContext& context = threads_detail::self();
-  std::lock_guard lock(context.mutex);
-  std::shared_ptr<void>& block = context.blocks[type];
-  if (!block) block = make();
-  return block;
+namespace threads_detail {
+
+int newBlockKind() {
+  static std::atomic<int> kinds{0};
+  return kinds.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::shared_ptr<void> threadBlockOf(int number, std::type_index type) {
-  const std::shared_ptr<ThreadContext> context = threads_detail::contextOf(number);
-  if (!context) return nullptr;
-  std::lock_guard lock(context->mutex);
-  const auto found = context->blocks.find(type);
-  return found == context->blocks.end() ? nullptr : found->second;
+void* ownBlock(int kind) {
+  const ThreadContext& context = self();
+  const auto index = static_cast<std::size_t>(kind);
+  return index < context.blocks.size() ? context.blocks[index].get() : nullptr;
 }
+
+void* addOwnBlock(int kind, std::shared_ptr<void> block) {
+  ThreadContext& context = self();
+  const auto index = static_cast<std::size_t>(kind);
+  std::lock_guard lock(context.mutex);
+  if (index >= context.blocks.size()) context.blocks.resize(index + 1);
+  context.blocks[index] = std::move(block);
+  return context.blocks[index].get();
+}
+
+std::shared_ptr<void> blockOf(int number, int kind) {
+  const std::shared_ptr<ThreadContext> context = contextOf(number);
+  if (!context) return nullptr;
+  const auto index = static_cast<std::size_t>(kind);
+  std::lock_guard lock(context->mutex);
+  return index < context->blocks.size() ? context->blocks[index] : nullptr;
+}
+
+}  // namespace threads_detail
 
 }  // namespace corvane

@@ -1,10 +1,13 @@
-// The run lock: a ticket lock, so that threads get it in the order they asked.
+// The run lock: a ticket lock, so that threads get it in the order they asked;
+// its making also sets the store's hook that releases it around blocking calls.
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 
+#include "runtime/store/store.h"
 #include "runtime/threads/threads.h"
 
 namespace corvane {
@@ -14,6 +17,12 @@ namespace {
 // wakes the next thread in line rather than every waiting thread.
 class RunLock {
  public:
+  // Turn-taking starts here: from now on the store gives the run lock up while
+  // it waits for the data set, so that other threads run meanwhile.
+  RunLock() {
+    setBlockingHook([](const std::function<void()>& call) { runBlocking(call); });
+  }
+
   void acquire() {
     std::unique_lock lock(mutex_);
     wait(lock, next_++);

@@ -7,8 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <typeindex>
-#include <unordered_map>
+#include <vector>
 
 #include "runtime/threads/threads.h"
 
@@ -21,13 +20,16 @@ struct Timer {
   Clock::time_point due;
 };
 
-struct ThreadContext {
+struct ThreadContext : std::enable_shared_from_this<ThreadContext> {
   int number = 0;
-  std::mutex mutex;  // guards the queue, the timers and the blocks
+  // Guards the queue, which other threads post to, and the making of blocks,
+  // which other threads read; the thread reads its own blocks without it, as
+  // only the thread itself adds to them.
+  std::mutex mutex;
   std::condition_variable wake;
   std::deque<Event> queue;
-  std::map<int32_t, Timer> timers;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> blocks;
+  std::map<int32_t, Timer> timers;  // the thread's own only
+  std::vector<std::shared_ptr<void>> blocks;  // by block kind
   Event current;  // read and written by its own thread only
 };
 

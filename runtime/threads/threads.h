@@ -2,7 +2,7 @@
 // own, numbered 1 to 64; one process-wide run lock lets only one of them run
 // module code at a time, and a thread gives the lock up whenever it waits (for
 // an event, a timer, a yield, or a blocking call outside the system). Each
-// thread has an event queue, timers and data blocks of its own.
+// thread has a context of its own: an event queue, timers and data blocks.
 #pragma once
 
 #include <chrono>
@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <utility>
 
 namespace corvane {
@@ -168,20 +167,40 @@ inline constexpr std::chrono::milliseconds kTick{10};
 void setTimer(int32_t id, int32_t ticks);
 int32_t timerOf(int32_t id);
 
-// ---- Per-thread data blocks
-// A block of type T for the calling thread, made (value-initialised) at its first
-// use; a new thread of the same number starts with fresh blocks.
-std::shared_ptr<void> threadBlock(std::type_index type, const std::function<std::shared_ptr<void>()>& make);
-// Thread Number's block of that type, or nothing; read it under the run lock.
-std::shared_ptr<void> threadBlockOf(int number, std::type_index type);
-
+// ---- The thread's context
+// Everything a thread keeps for itself hangs off one context, reached through a
+// thread_local pointer that the thread's start sets: its event queue and timers,
+// and its blocks (each module's thread block, the window stack, the store's
+// connection with its table handles and record buffers). A block is made,
+// value-initialised, at its first use on the thread, and a new thread of the same
+// number starts with fresh blocks. The thread reaches its own blocks without a
+// lock or a search by name; code that reads another thread's block does so by
+// the thread's number, under the run lock.
+namespace threads_detail {
+// The index of a kind of block, the same on every thread.
+int newBlockKind();
 template <class T>
-T& threadData() {
-  return *static_cast<T*>(threadBlock(typeid(T), [] { return std::make_shared<T>(); }).get());
+int blockKind() {
+  static const int kind = newBlockKind();
+  return kind;
 }
+// The calling thread's block of that kind; nullptr before its first use.
+void* ownBlock(int kind);
+void* addOwnBlock(int kind, std::shared_ptr<void> block);
+std::shared_ptr<void> blockOf(int number, int kind);
+}  // namespace threads_detail
+
+// The calling thread's block of type T.
 template <class T>
-T* threadDataOf(int number) {
-  return static_cast<T*>(threadBlockOf(number, typeid(T)).get());
+T& threadBlock() {
+  const int kind = threads_detail::blockKind<T>();
+  if (void* block = threads_detail::ownBlock(kind)) return *static_cast<T*>(block);
+  return *static_cast<T*>(threads_detail::addOwnBlock(kind, std::make_shared<T>()));
+}
+// Thread Number's block of type T, or nullptr when it has none; read it under the run lock.
+template <class T>
+T* threadBlockOf(int number) {
+  return static_cast<T*>(threads_detail::blockOf(number, threads_detail::blockKind<T>()).get());
 }
 
 // ---- Fatal stops

@@ -183,7 +183,7 @@ int Window::number(std::string_view name) const {
 
 void Window::open() {
   if (isOpen()) return;
-  UiThread& thread = threadData<UiThread>();
+  UiThread& thread = threadBlock<UiThread>();
   id_ = ++registry().lastId;
   thread_ = threadNumber();
   owner_ = thread.stack.empty() ? 0 : thread.stack.back()->id();
@@ -207,7 +207,7 @@ void Window::close() {
   corvane::setTimer(id, 0);
   while (discardEvent([id](const Event& e) { return e.window == id; })) {
   }
-  std::vector<Window*>& stack = threadData<UiThread>().stack;
+  std::vector<Window*>& stack = threadBlock<UiThread>().stack;
   stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
   {
     std::lock_guard lock(registry().mutex);
@@ -387,7 +387,7 @@ void Window::publish(bool waiting) const {
 }
 
 Window* topWindow() {
-  const std::vector<Window*>& stack = threadData<UiThread>().stack;
+  const std::vector<Window*>& stack = threadBlock<UiThread>().stack;
   return stack.empty() ? nullptr : stack.back();
 }
 

@@ -295,7 +295,7 @@ class MessageWindow {
 
 void gxFlushThreadStarts() {
   // A thread that has not yet reported its own start would wait for itself.
-  if (zx_glob.ZXFRAMERUNNING && threadData<ZtThred>().ztStartReported) ZTFLUSH();
+  if (zx_glob.ZXFRAMERUNNING && threadBlock<ZtThred>().ztStartReported) ZTFLUSH();
 }
 
 namespace {
@@ -346,7 +346,7 @@ int16_t gxShowMessage(std::string_view text, std::string_view title, MessageIcon
   ZTCSRELEASE(1, true);
   countOpen(thread, 1);
 
-  const std::vector<std::string> frames = threadData<ErrorFrames>().contexts;
+  const std::vector<std::string> frames = threadBlock<ErrorFrames>().contexts;
   MessageWindow message(text, title, icon, buttons, defaultButton, autoCloseSeconds, frames);
   message.window().mdiChild = child;
   const int32_t lock = ZTLOCK2ME(1, 0);
@@ -408,13 +408,13 @@ bool GXMESSAGEACTIVE(bool anyThread) {
 }
 
 void GXBEGINERRORFRAME(std::string_view context) {
-  std::vector<std::string>& contexts = threadData<ErrorFrames>().contexts;
+  std::vector<std::string>& contexts = threadBlock<ErrorFrames>().contexts;
   if (contexts.empty()) counts().inhibit = false;
   contexts.emplace_back(clip(utf8Cut(context, 256)));
 }
 
 void GXENDERRORFRAME() {
-  std::vector<std::string>& contexts = threadData<ErrorFrames>().contexts;
+  std::vector<std::string>& contexts = threadBlock<ErrorFrames>().contexts;
   if (contexts.empty()) {
     GXDISPLAYERROR(0, "gxEndErrorFrame: Called out of context", kErrorInternal);
     return;

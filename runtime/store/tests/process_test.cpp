@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "runtime/store/tests/store_fixture.h"
+#include "runtime/threads/threads.h"
 
 namespace corvane::store_test {
 namespace {
@@ -126,18 +127,23 @@ TEST_F(StoreTest, ABusyDataSetGives32AfterTheTimeOutAndWaitsWithoutTheRunLock) {
   char byte = 0;
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
 
-  std::atomic<int> released{0};
-  setBlockingHook([&](const std::function<void()>& call) {
-    ++released;
-    call();
+  // As a procedure thread: the thread layer has set the store's hook, so a
+  // thread waiting to run gets its turn while this one waits for the data set.
+  ASSERT_NE(adoptThread(), 0);
+  std::atomic<int> ranMeanwhile{0};
+  const int other = startThread([&] {
+    ++ranMeanwhile;
+    waitEvent();
   });
   EXPECT_EQ(connection_->begin(100), kFileLocked);
-  EXPECT_GT(released.load(), 0);
+  EXPECT_EQ(ranMeanwhile.load(), 1);
   EXPECT_FALSE(connection_->inTransaction());
   EXPECT_EQ(add(record("parent")), kStoreOk);  // a single write waits in the busy handler until the child commits
   EXPECT_EQ(connection_->begin(5000), kStoreOk);
   EXPECT_EQ(connection_->commit(), kStoreOk);
-  setBlockingHook(nullptr);
+  postEvent(other, Event(event::kUser));
+  joinThread(other);
+  leaveThread();
 
   int status = 0;
   waitpid(child, &status, 0);

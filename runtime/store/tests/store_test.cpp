@@ -1,9 +1,11 @@
 // The store within one process: key order, case folding, optional keys,
-// positions, watched writes, unique keys, open modes and table copies.
+// positions, watched writes, unique keys, open modes, table copies and each
+// thread's own tables.
 #include <cstring>
 #include <limits>
 
 #include "runtime/store/tests/store_fixture.h"
+#include "runtime/threads/threads.h"
 
 namespace corvane::store_test {
 namespace {
@@ -280,6 +282,48 @@ TEST_F(StoreTest, TableCopiesChecksAndLayouts) {
   EXPECT_EQ(wrong.open(OpenMode::Shared), kInvalidDeclaration);
   constexpr TableInfo missing{"tsz", 903, "ix", "Missing", tsb::layout, {}};
   EXPECT_EQ(connection_->checkLayout(missing), kFileNotFound);
+}
+
+// Each thread keeps its own connection, table handles and record buffers in its
+// context; another thread reads them by number, and they close when it ends.
+TEST_F(StoreTest, EachThreadKeepsItsTablesAndBuffersUntilItEnds) {
+  ASSERT_NE(adoptThread(), 0);
+  ThreadStore* mine = nullptr;
+  ASSERT_EQ(threadStore(dataSet_, mine), kStoreOk);
+  ThreadStore* again = nullptr;
+  ASSERT_EQ(threadStore(dataSet_, again), kStoreOk);
+  EXPECT_EQ(again, mine);
+  ThreadTable& myTsb = mine->table(test_tables::tsb);
+  EXPECT_EQ(&mine->table(test_tables::tsb), &myTsb);
+  EXPECT_EQ(mine->table(test_tables::tsb.fileNo), &myTsb);
+  EXPECT_EQ(mine->table(test_tables::tsa.fileNo), nullptr);
+  EXPECT_FALSE(myTsb.handle().isOpen());
+  EXPECT_EQ(myTsb.record().as<tsb::Record>().Label, "");  // cleared: blanks
+
+  const int other = startThread([&] {
+    ThreadStore* theirs = nullptr;
+    if (threadStore(dataSet_, theirs) != kStoreOk) return;
+    ThreadTable& table = theirs->table(test_tables::tsb);
+    table.record().as<tsb::Record>().Parent = 5;
+    if (table.handle().open(OpenMode::Exclusive) != kStoreOk) return;
+    waitEvent();
+  });
+  const ThreadStore* seen = nullptr;
+  while ((seen = threadStoreOf(other, *dataSet_)) == nullptr || !seen->table(test_tables::tsb.fileNo)->handle().isOpen())
+    yieldRunLock();
+  EXPECT_NE(&seen->connection(), &mine->connection());
+  EXPECT_EQ(seen->table(test_tables::tsb.fileNo)->record().as<tsb::Record>().Parent, 5);
+  EXPECT_EQ(myTsb.record().as<tsb::Record>().Parent, 0);
+  EXPECT_EQ(myTsb.handle().open(OpenMode::Shared), kAccessDenied);
+
+  postEvent(other, Event(event::kUser));
+  joinThread(other);
+  EXPECT_EQ(threadStoreOf(other, *dataSet_), nullptr);
+  EXPECT_EQ(myTsb.handle().open(OpenMode::Exclusive), kStoreOk);  // its tables closed when it ended
+  leaveThreadStore(*dataSet_);
+  ASSERT_EQ(threadStore(dataSet_, again), kStoreOk);
+  EXPECT_EQ(again->table(test_tables::tsb.fileNo), nullptr);
+  leaveThread();
 }
 
 TEST(DataSetOpen, NamesItsFilesBesideTheRegistryPath) {

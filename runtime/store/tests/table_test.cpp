@@ -1,6 +1,9 @@
-// Table declarations: metadata derived from the one declaration, clearing and
-// the empty-key test.
+// Table declarations: metadata derived from the one declaration, numbers at
+// any offset of a record image, clearing and the empty-key test.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
 
 #include "runtime/store/tests/test_tables.h"
 
@@ -68,6 +71,37 @@ TEST(TableDeclaration, KeysNameTheirComponentsAndKinds) {
   EXPECT_TRUE(tsb.key(corvane::tsb::ParentKey).numbered());
   EXPECT_EQ(tsa.keyLength(corvane::tsa::NameKey), 36u);
   EXPECT_EQ(tsa.positionLength(), 40u);
+}
+
+// A record image at an odd address, as in a byte buffer: every number reads and
+// writes as its value, with the bytes of that value where the metadata says.
+TEST(TableDeclaration, NumbersAtAnyOffsetReadAndWriteAsTheirValues) {
+  alignas(8) std::array<std::byte, sizeof(corvane::tsa::Record) + 1> buffer{};
+  const RecordRef ref(tsa, buffer.data() + 1);
+  auto& record = ref.as<corvane::tsa::Record>();
+  record.Qty = -123456;
+  record.Rank = -2;
+  record.Price = 1.15;
+  record.Valid.From = 80000;
+  record.Qty += 6;
+  ++record.Rank;
+  record.Price *= 2;
+  record.Valid.To = record.Valid.From + 30;
+  EXPECT_EQ(record.Qty, -123450);
+  EXPECT_EQ(record.Rank, -1);
+  EXPECT_EQ(record.Price, 2.3);
+  EXPECT_EQ(record.Valid.To - record.Valid.From, 30);
+
+  auto stored = [&](std::string_view name, auto value) {
+    std::memcpy(&value, ref.at(tsa.fields()[static_cast<std::size_t>(tsa.fieldIndex(name))]), sizeof value);
+    return value;
+  };
+  EXPECT_EQ(stored("Qty", int32_t{}), -123450);
+  EXPECT_EQ(stored("Rank", int16_t{}), -1);
+  EXPECT_EQ(stored("Price", double{}), 2.3);
+  EXPECT_EQ(stored("Valid", int64_t{}) >> 32, 80030);  // To follows From, little-endian
+  static_assert(alignof(corvane::tsa::Record) == 1 && alignof(fields::REAL) == 1);
+  static_assert(fields::LONG(7) + 1 == 8, "a packed number is a constant expression");
 }
 
 TEST(TableDeclaration, ClearEmptiesByStorageAndCanKeepTheKeys) {

@@ -8,13 +8,11 @@
 namespace corvane::test_tables {
 
 // A group field: a period of two day numbers.
-#pragma pack(push, 1)
 struct Period {
   static constexpr bool kGroup = true;
-  int32_t From;
-  int32_t To;
+  fields::LONG From;
+  fields::LONG To;
 };
-#pragma pack(pop)
 
 }  // namespace corvane::test_tables
 

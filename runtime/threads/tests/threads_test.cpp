@@ -120,17 +120,17 @@ TEST_F(ProcedureThreads, DataBlocksAreFreshForEachThreadAndReadableByNumber) {
   std::atomic<int> firstSaw{-1};
   std::atomic<int> secondSaw{-1};
   const int first = start([&] {
-    firstSaw = threadData<Block>().value;
-    threadData<Block>().value = 7;
+    firstSaw = threadBlock<Block>().value;
+    threadBlock<Block>().value = 7;
     waitEvent();
   });
   yieldRunLock();
-  while (threadDataOf<Block>(first) == nullptr) yieldRunLock();
-  EXPECT_EQ(threadDataOf<Block>(first)->value, 7);
+  while (threadBlockOf<Block>(first) == nullptr) yieldRunLock();
+  EXPECT_EQ(threadBlockOf<Block>(first)->value, 7);
   postEvent(first, Event(event::kUser));
   joinThread(first);
-  EXPECT_EQ(threadDataOf<Block>(first), nullptr);
-  const int second = start([&] { secondSaw = threadData<Block>().value; });
+  EXPECT_EQ(threadBlockOf<Block>(first), nullptr);
+  const int second = start([&] { secondSaw = threadBlock<Block>().value; });
   joinThread(second);
   EXPECT_EQ(second, first);
   EXPECT_EQ(firstSaw, 0);
