@@ -4,6 +4,7 @@
 // symbols, empty values, format, edit and deformat dispatches.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -477,6 +478,66 @@ TEST_F(EntryPoints, PackedEditAndDeformatDispatches) {
   text = "a.b";
   EXPECT_TRUE(zvPackedDeformat(kTypePathNam, text, big));
   EXPECT_EQ(big, bytes("a.b", 1024));
+}
+
+}  // namespace
+}  // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+// Stands in for one owner and notes how each type operation received its value.
+class HolderRecorder : public Module {
+ public:
+  explicit HolderRecorder(std::string_view id) : Module(id), substitute_(moduleIndex(id), *this) {}
+  ValueKind kind = ValueKind::None;
+  std::size_t size = 0;
+  std::string title;
+  uint8_t EDIT(int16_t, ValueRef value, std::string&, std::string_view shownTitle, uint8_t, int32_t) override {
+    note(value);
+    title = shownTitle;
+    return false;
+  }
+  uint8_t DEFORMAT(int16_t, std::string&, ValueRef value) override {
+    note(value);
+    return false;
+  }
+
+ private:
+  void note(ValueRef value) {
+    kind = value.kind();
+    size = value.size();
+  }
+  ModuleSubstitute substitute_;
+};
+
+TEST(PackedHolders, EveryTypeReachesItsOwnerInItsHoldersKind) {
+  // The packed text itself for these 37 types; a holder of a number's kind for the others.
+  const std::set<int16_t> text = {1,   4,   19,  20,  27,  28,  29,  41,  42,  53,  54,  56,  57,
+                                  61,  66,  67,  98,  104, 105, 107, 109, 110, 111, 114, 129, 149,
+                                  150, 151, 152, 153, 154, 155, 156, 167, 168, 171, 172};
+  const std::set<int16_t> byte = {8, 48, 51, 52, 94, 95, 106, 142};
+  const std::set<int16_t> shortHolder = {2, 30, 31, 43, 47, 169};
+  const std::set<int16_t> real = {49, 50};
+  ASSERT_EQ(text.size(), 37u);
+  for (int16_t type = 1; type <= kLogicalTypeCount; ++type) {
+    HolderRecorder owner(zvTypeOwner(type));
+    const auto [kind, size] = text.contains(type)          ? std::pair{ValueKind::Group, std::size_t{1024}}
+                              : byte.contains(type)        ? std::pair{ValueKind::Byte, std::size_t{1}}
+                              : shortHolder.contains(type) ? std::pair{ValueKind::Short, std::size_t{2}}
+                              : real.contains(type)        ? std::pair{ValueKind::Real, std::size_t{8}}
+                                                           : std::pair{ValueKind::Long, std::size_t{4}};
+    std::string packed(1024, ' ');
+    std::string shown;
+    zvLTyePackedEdit(type, packed, shown, "Title  [Allow Changes]", 0, 0);
+    EXPECT_EQ(owner.kind, kind) << type;
+    EXPECT_EQ(owner.size, size) << type;
+    EXPECT_EQ(owner.title, "Title  [Allow Changes]") << type;
+    owner.kind = ValueKind::None;
+    zvPackedDeformat(type, shown, packed);
+    EXPECT_EQ(owner.kind, kind) << type;
+    EXPECT_EQ(owner.size, size) << type;
+  }
 }
 
 }  // namespace
