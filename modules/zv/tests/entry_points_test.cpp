@@ -344,7 +344,8 @@ TEST_F(EntryPoints, DeformatErrorReports) {
   const std::vector<Case> cases = {
       {kTypeMaterial, "", "35", "Material Format Error",
        "ERROR:35 " + std::string(clip(GXERROR(35))) + "\n  [A MATERIAL cannot be blank]"},
-      {kTypeInt, " ", "33", "Int Format Error", "ERROR:33 " + std::string(clip(GXERROR(33))) + "\n  [A INT cannot be blank]"},
+      {kTypeInt, " ", "33", "Int Format Error",
+       "ERROR:33 " + std::string(clip(GXERROR(33))) + "\n  [A INT cannot be blank]"},
       {kTypeInt, "abc", "33", "Int Format Error", "ERROR:33 " + std::string(clip(GXERROR(33))) + "\n  [abc]"},
       {kTypeInt, long100, "2", "Int Format Error",
        "ERROR:2 " + std::string(clip(GXERROR(2))) + "\n  [" + std::string(64, 'q') + "]"},
