@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "runtime/core/last_error.h"
 #include "runtime/store/lock_file.h"
 #include "runtime/store/schema.h"
 #include "runtime/store/store.h"
@@ -28,6 +29,10 @@ BlockingHook& blockingHook() {
 // a begin or commit does not release the run lock a second time.
 thread_local bool insideBlocking = false;
 
+constexpr int kDefaultBusyTimeoutMs = 5000;
+
+}  // namespace
+
 void whileBlocked(const std::function<void()>& call) {
   if (insideBlocking || !blockingHook()) {
     call();
@@ -38,9 +43,16 @@ void whileBlocked(const std::function<void()>& call) {
   insideBlocking = false;
 }
 
-constexpr int kDefaultBusyTimeoutMs = 5000;
-
-}  // namespace
+bool lockByteWaiting(int fd, off_t byte, LockKind kind, int timeoutMs) {
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (int attempt = 0;; ++attempt) {
+    if (lockByte(fd, byte, kind)) return true;
+    if (Clock::now() >= until) return false;
+    const auto pause = std::chrono::milliseconds(std::min(1 + attempt, 10));
+    whileBlocked([&] { std::this_thread::sleep_for(pause); });
+  }
+}
 
 void setBlockingHook(BlockingHook hook) { blockingHook() = std::move(hook); }
 
@@ -67,12 +79,13 @@ int32_t DataSet::open(std::string_view registryPath, bool create, std::shared_pt
   std::error_code error;
   if (!fs::is_directory(folder, error)) return kPathNotFound;
   const std::string database = std::string(registryPath) + ".sqlite";
-  if (!create && !fs::exists(database, error)) return kFileNotFound;
   const std::string lock = (folder / "corvane.tcf").string();
-  // The lock file exists for as long as the data set does.
-  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return errno == EACCES ? kAccessDenied : kPathNotFound;
-  ::close(fd);
+  if (!create && (!fs::exists(database, error) || !fs::exists(lock, error))) return kFileNotFound;
+  if (create) {
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return errno == EACCES ? kAccessDenied : kPathNotFound;
+    ::close(fd);
+  }
   out.reset(new DataSet(database, lock));
   if (create) {
     std::unique_ptr<Connection> connection;
@@ -81,27 +94,51 @@ int32_t DataSet::open(std::string_view registryPath, bool create, std::shared_pt
   return kStoreOk;
 }
 
+int32_t DataSet::openFile(std::string_view path, bool create, std::shared_ptr<DataSet>& out) {
+  namespace fs = std::filesystem;
+  const fs::path file(path);
+  std::error_code error;
+  if (file.has_parent_path() && !fs::is_directory(file.parent_path(), error)) return kPathNotFound;
+  if (create) {
+    fs::remove(file, error);
+  } else if (!fs::exists(file, error)) {
+    return kFileNotFound;
+  }
+  out.reset(new DataSet(std::string(path), {}));
+  if (create) {
+    std::unique_ptr<Connection> connection;
+    if (const int32_t code = out->connect(connection); code != kStoreOk) return code;
+  }
+  return kStoreOk;
+}
+
 int32_t DataSet::connect(std::unique_ptr<Connection>& out) {
-  const int lockFd = ::open(lockPath_.c_str(), O_RDWR | O_CLOEXEC);
-  if (lockFd < 0) return errno == EMFILE ? kTooManyFiles : kAccessDenied;
-  // Every connection holds the data-set byte shared; maintenance needs it alone.
-  if (!lockByte(lockFd, kDataSetLockByte, LockKind::Read)) {
-    ::close(lockFd);
-    return kAccessDenied;
+  int lockFd = -1;
+  if (!lockPath_.empty()) {
+    lockFd = ::open(lockPath_.c_str(), O_RDWR | O_CLOEXEC);
+    if (lockFd < 0) return errno == EMFILE ? kTooManyFiles : errno == ENOENT ? kFileNotFound : kAccessDenied;
+    // Every connection holds the data-set byte shared; maintenance needs it alone.
+    if (!lockByte(lockFd, kDataSetLockByte, LockKind::Read)) {
+      ::close(lockFd);
+      return kAccessDenied;
+    }
   }
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   const int rc = sqlite3_open_v2(databasePath_.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close(db);
-    ::close(lockFd);
+    if (lockFd >= 0) ::close(lockFd);
     return rc == SQLITE_CANTOPEN ? kFileNotFound : kDriverError;
   }
   sqlite3_extended_result_codes(db, 1);
   out.reset(new Connection(*this, db, lockFd));
   // A page cache of 64 MiB keeps a large transaction's index pages in memory
   // instead of spilling them into the log again and again.
-  if (out->exec("PRAGMA journal_mode = WAL") != kStoreOk || out->exec("PRAGMA synchronous = FULL") != kStoreOk ||
+  // A single-table file keeps a rollback journal: it is copied and moved as one
+  // file, and a log beside it would have to travel with it.
+  const char* journal = lockPath_.empty() ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL";
+  if (out->exec(journal) != kStoreOk || out->exec("PRAGMA synchronous = FULL") != kStoreOk ||
       out->exec("PRAGMA cache_size = -65536") != kStoreOk) {
     const int32_t code = out->lastCode();
     out.reset();
@@ -121,10 +158,10 @@ Connection::~Connection() {
   for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
   if (inTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(db_);
-  ::close(lockFd_);
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
-int32_t Connection::mapError(int sqliteCode) {
+int32_t Connection::mapError(int sqliteCode, std::string_view file) {
   switch (sqliteCode & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
@@ -154,7 +191,35 @@ int32_t Connection::mapError(int sqliteCode) {
     default:
       lastCode_ = kDriverError;
   }
+  if (lastCode_ != kStoreOk) {
+    driverFailed_ = true;
+    const char* message = sqlite3_errmsg(db_);
+    // The message of the connection's last call, unless that call was not the failing one.
+    if ((sqlite3_extended_errcode(db_) & 0xFF) != (sqliteCode & 0xFF)) message = sqlite3_errstr(sqliteCode);
+    lastText_ = fmt::format("{}={}", file.empty() ? std::filesystem::path(dataSet_->databasePath()).filename().string()
+                                                  : std::string(file),
+                            message);
+    lastDriverCode_ = std::to_string(sqliteCode);
+  }
   return lastCode_;
+}
+
+int32_t Connection::refuse(int32_t code, std::string text) {
+  lastCode_ = code;
+  lastText_ = std::move(text);
+  lastDriverCode_.clear();
+  driverFailed_ = true;
+  return answer(code);
+}
+
+int32_t Connection::answer(int32_t code) {
+  if (code != kStoreOk && driverFailed_) {
+    setErrorCode(code, lastText_, lastDriverCode_);
+  } else {
+    setErrorCode(code);
+  }
+  driverFailed_ = false;
+  return code;
 }
 
 int32_t Connection::exec(const char* sql) { return mapError(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
@@ -179,46 +244,79 @@ sqlite3_stmt* Connection::prepared(const std::string& sql) {
   return statement;
 }
 
+// PRAGMA data_version reads the database header, so the pager notices another
+// connection's commit; the file control then answers without a statement.
 int64_t Connection::dataVersion() {
   sqlite3_stmt* statement = prepared("PRAGMA data_version");
   if (statement == nullptr) return -1;
-  const int64_t version = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+  const bool read = sqlite3_step(statement) == SQLITE_ROW;
   sqlite3_reset(statement);
+  return read ? readVersion() : -1;
+}
+
+int64_t Connection::readVersion() {
+  unsigned int version = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return -1;
   return version;
 }
 
 int32_t Connection::begin(int timeoutMs) {
-  if (inTransaction_) return kStoreOk;
+  if (inTransaction_) return answer(kStoreOk);
   const int previous = busyTimeoutMs_;
   busyTimeoutMs_ = timeoutMs;
   int32_t code = execBlocking("BEGIN IMMEDIATE");
   busyTimeoutMs_ = previous;
   if (code == kStoreOk) {
     inTransaction_ = true;
+    savepoints_ = 0;
+    ++writeSerial_;  // read-ahead from before the data set was held is not trusted
   } else if (code != kFileLocked) {
     code = kCannotLogTransaction;  // the journal cannot be started
   }
-  return lastCode_ = code;
+  return answer(lastCode_ = code);
 }
 
 int32_t Connection::commit() {
-  if (!inTransaction_) return kStoreOk;
+  if (!inTransaction_) return answer(kStoreOk);
   const int32_t code = execBlocking("COMMIT");
   if (code == kStoreOk) {
     inTransaction_ = false;
     dataSet_->noteChange();
   } else if (code != kFileLocked) {
+    const std::string text = lastText_, driverCode = lastDriverCode_;
     rollback();  // an I/O failure: nothing of the transaction stays
-    return lastCode_ = kDriverError;
+    lastText_ = text, lastDriverCode_ = driverCode;
+    driverFailed_ = true;
+    return answer(lastCode_ = kDriverError);
   }
-  return code;
+  return answer(code);
 }
 
 int32_t Connection::rollback() {
-  if (!inTransaction_) return kStoreOk;
+  if (!inTransaction_) return answer(kStoreOk);
   inTransaction_ = false;
+  savepoints_ = 0;
   noteWrite();
-  return exec("ROLLBACK");
+  return answer(exec("ROLLBACK"));
+}
+
+int32_t Connection::savepoint() {
+  if (!inTransaction_) return answer(kDriverError);
+  if (exec(fmt::format("SAVEPOINT s{}", savepoints_ + 1).c_str()) == kStoreOk) ++savepoints_;
+  return answer(lastCode_);
+}
+
+int32_t Connection::rollbackToSavepoint() {
+  if (!inTransaction_ || savepoints_ == 0) return answer(kDriverError);
+  noteWrite();
+  if (exec(fmt::format("ROLLBACK TO s{}", savepoints_).c_str()) != kStoreOk) return answer(lastCode_);
+  return releaseSavepoint();
+}
+
+int32_t Connection::releaseSavepoint() {
+  if (!inTransaction_ || savepoints_ == 0) return answer(kDriverError);
+  if (exec(fmt::format("RELEASE s{}", savepoints_).c_str()) == kStoreOk) --savepoints_;
+  return answer(lastCode_);
 }
 
 int32_t Connection::stream(int timeoutMs) {
@@ -229,7 +327,7 @@ int32_t Connection::stream(int timeoutMs) {
 }
 
 int32_t Connection::flush() {
-  if (!streaming_) return kStoreOk;
+  if (!streaming_) return answer(kStoreOk);
   if (const int32_t code = commit(); code != kStoreOk) return code;
   const int32_t code = begin(streamTimeoutMs_);
   streaming_ = code == kStoreOk;
@@ -242,30 +340,30 @@ int32_t Connection::endStream() {
 }
 
 int32_t Connection::beginMaintenance() {
-  if (!lockByte(lockFd_, kDataSetLockByte, LockKind::Write)) return kAccessDenied;
+  if (lockFd_ >= 0 && !lockByte(lockFd_, kDataSetLockByte, LockKind::Write)) return answer(kAccessDenied);
   maintenance_ = true;
-  return kStoreOk;
+  return answer(kStoreOk);
 }
 
 void Connection::endMaintenance() {
-  if (maintenance_) lockByte(lockFd_, kDataSetLockByte, LockKind::Read);
+  if (maintenance_ && lockFd_ >= 0) lockByte(lockFd_, kDataSetLockByte, LockKind::Read);
   maintenance_ = false;
 }
 
 int32_t Connection::createTable(const TableInfo& table) {
   const store::TableSchema& schema = store::schemaOf(table);
   const bool own = !inTransaction_;
-  if (own && begin(busyTimeoutMs_) != kStoreOk) return lastCode_;
+  if (own && begin(busyTimeoutMs_) != kStoreOk) return answer(lastCode_);
   int32_t code = exec(fmt::format("DROP TABLE IF EXISTS main.{}", schema.name()).c_str());
   for (const std::string& statement : schema.createStatements("main"))
     if (code == kStoreOk) code = exec(statement.c_str());
   noteWrite();
-  if (!own) return code;
+  if (!own) return answer(code);
   if (code != kStoreOk) {
     rollback();
-    return code;
+    return answer(code);
   }
-  return commit();
+  return answer(commit());
 }
 
 namespace {
@@ -307,18 +405,18 @@ class Attached {
 
 }  // namespace
 
-int32_t Connection::checkLayout(const TableInfo& table) { return layoutIn(*this, store::schemaOf(table), "main"); }
+int32_t Connection::checkLayout(const TableInfo& table) { return answer(layoutIn(*this, store::schemaOf(table), "main")); }
 
 int32_t Connection::exportTable(const TableInfo& table, const std::string& path) {
-  if (inTransaction_) return kAccessDenied;
+  if (inTransaction_) return answer(kAccessDenied);
   const store::TableSchema& schema = store::schemaOf(table);
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
   const Attached copy(*this, path);
-  if (copy.code() != kStoreOk) return copy.code();
-  if (exec("PRAGMA copy.journal_mode = DELETE") != kStoreOk) return lastCode_;
+  if (copy.code() != kStoreOk) return answer(copy.code());
+  if (exec("PRAGMA copy.journal_mode = DELETE") != kStoreOk) return answer(lastCode_);
   // One transaction: the copy is one consistent state of the table.
-  if (exec("BEGIN") != kStoreOk) return lastCode_;
+  if (exec("BEGIN") != kStoreOk) return answer(lastCode_);
   int32_t code = kStoreOk;
   for (const std::string& statement : schema.createStatements("copy"))
     if (code == kStoreOk) code = exec(statement.c_str());
@@ -326,34 +424,34 @@ int32_t Connection::exportTable(const TableInfo& table, const std::string& path)
     code = exec(fmt::format("INSERT INTO copy.{0} SELECT * FROM main.{0} ORDER BY _ptr", schema.name()).c_str());
   if (code != kStoreOk) {
     exec("ROLLBACK");
-    return code;
+    return answer(code);
   }
-  return execBlocking("COMMIT");
+  return answer(execBlocking("COMMIT"));
 }
 
 int32_t Connection::importTable(const TableInfo& table, const std::string& path) {
-  if (inTransaction_) return kAccessDenied;
-  if (!std::filesystem::exists(path)) return kFileNotFound;
+  if (inTransaction_) return answer(kAccessDenied);
+  if (!std::filesystem::exists(path)) return answer(kFileNotFound);
   const store::TableSchema& schema = store::schemaOf(table);
   const Attached copy(*this, path);
-  if (copy.code() != kStoreOk) return copy.code();
+  if (copy.code() != kStoreOk) return answer(copy.code());
   if (const int32_t code = layoutIn(*this, schema, "copy"); code != kStoreOk)
-    return code == kFileNotFound ? kInvalidDeclaration : code;
-  if (const int32_t code = begin(busyTimeoutMs_); code != kStoreOk) return code;
+    return answer(code == kFileNotFound ? kInvalidDeclaration : code);
+  if (const int32_t code = begin(busyTimeoutMs_); code != kStoreOk) return answer(code);
   int32_t code = exec(fmt::format("DELETE FROM main.{}", schema.name()).c_str());
   if (code == kStoreOk) code = exec(fmt::format("INSERT INTO main.{0} SELECT * FROM copy.{0}", schema.name()).c_str());
   noteWrite();
   if (code != kStoreOk) {
     rollback();
-    return code;
+    return answer(code);
   }
-  return commit();
+  return answer(commit());
 }
 
 int32_t Connection::checkTable(const TableInfo& table) {
   sqlite3_stmt* statement = nullptr;
   const std::string sql = fmt::format("PRAGMA main.integrity_check({})", store::schemaOf(table).name());
-  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return mapError(sqlite3_errcode(db_));
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return answer(mapError(sqlite3_errcode(db_)));
   bool sound = true, onlyIndexes = true;
   int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -363,13 +461,15 @@ int32_t Connection::checkTable(const TableInfo& table) {
     if (line.find("index") == std::string_view::npos) onlyIndexes = false;
   }
   sqlite3_finalize(statement);
-  if (rc != SQLITE_DONE) return mapError(rc);
-  return sound ? kStoreOk : onlyIndexes ? kKeysNeedRebuild : kDriverError;
+  if (rc != SQLITE_DONE) return answer(mapError(rc));
+  return answer(sound ? kStoreOk : onlyIndexes ? kKeysNeedRebuild : kDriverError);
 }
 
-int32_t Connection::reindexTable(const TableInfo& table) {
+int32_t Connection::reindexTable(const TableInfo& table, int key) {
+  if (key < 0 || key > table.keyCount()) return answer(kInvalidDeclaration);
   noteWrite();
-  return exec(fmt::format("REINDEX main.{}", store::schemaOf(table).name()).c_str());
+  const store::TableSchema& schema = store::schemaOf(table);
+  return answer(exec(fmt::format("REINDEX main.{}", key == 0 ? schema.name() : schema.indexName(key)).c_str()));
 }
 
 }  // namespace corvane

@@ -247,17 +247,26 @@ std::vector<std::string> TableSchema::createStatements(const std::string& schema
     const std::string& condition = keyCondition(k);
     // SQLite keeps the rowid (_ptr) as the last column of every index entry.
     statements.push_back(fmt::format("CREATE {}INDEX {}.{} ON {} ({}){}", key.enforcedUnique() ? "UNIQUE " : "", schema,
-                                     quoted(fmt::format("{}:{}", table_->label, key.name)), name_, parts,
+                                     indexName(k), name_, parts,
                                      condition.empty() ? "" : " WHERE " + condition));
   }
   return statements;
 }
 
-std::string TableSchema::updateSql(bool withMemos, bool watched) const {
+std::string TableSchema::updateSql(std::span<const int> fields, bool withMemos, bool watched) const {
   std::string assignments;
-  const std::size_t end = withMemos ? columns_.size() : columns_.size() - table_->memos().size();
-  for (std::size_t i = 2; i < end; ++i) assignments += fmt::format("{}{} = ?", i > 2 ? ", " : "", quoted(columns_[i]));
-  return fmt::format("UPDATE {} SET {}, _ver = _ver + 1 WHERE _ptr = ?{}", name_, assignments, watched ? " AND _ver = ?" : "");
+  const auto all = table_->fields();
+  for (int index : fields) assignments += fmt::format("{} = ?, ", quoted(all[static_cast<std::size_t>(index)].name));
+  for (int index : fields)
+    if (std::find(foldFields_.begin(), foldFields_.end(), index) != foldFields_.end())
+      assignments += fmt::format("{} = ?, ", quoted(fmt::format("{}{}", kFoldPrefix, all[static_cast<std::size_t>(index)].name)));
+  if (withMemos)
+    for (const FieldInfo& memo : table_->memos()) assignments += fmt::format("{} = ?, ", quoted(memo.name));
+  return fmt::format("UPDATE {} SET {}_ver = _ver + 1 WHERE _ptr = ?{}", name_, assignments, watched ? " AND _ver = ?" : "");
+}
+
+std::string TableSchema::indexName(int key) const {
+  return quoted(fmt::format("{}:{}", table_->label, table_->key(key).name));
 }
 
 const FieldInfo& TableSchema::component(int key, int component) const {
@@ -280,6 +289,22 @@ int TableSchema::bindRecord(sqlite3_stmt* statement, int first, const std::byte*
     const FieldInfo& field = table_->fields()[static_cast<std::size_t>(index)];
     bindFolded(statement, parameter++, field, image + field.offset);
   }
+  return parameter;
+}
+
+int TableSchema::bindFields(sqlite3_stmt* statement, int first, const std::byte* image,
+                            std::span<const int> fields) const {
+  int parameter = first;
+  const auto all = table_->fields();
+  for (int index : fields) {
+    const FieldInfo& field = all[static_cast<std::size_t>(index)];
+    bindField(statement, parameter++, field, image + field.offset);
+  }
+  for (int index : fields)
+    if (std::find(foldFields_.begin(), foldFields_.end(), index) != foldFields_.end()) {
+      const FieldInfo& field = all[static_cast<std::size_t>(index)];
+      bindFolded(statement, parameter++, field, image + field.offset);
+    }
   return parameter;
 }
 

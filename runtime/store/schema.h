@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,13 @@ class TableSchema {
   const std::string& selectList() const { return selectList_; }
   const std::string& memoList() const { return memoList_; }  // the memo columns
   const std::string& insertSql() const { return insertSql_; }
-  // Sets every field (and the memos when withMemos); binds fields first, then
-  // memos, then _ptr and (watched) _ver.
-  std::string updateSql(bool withMemos, bool watched) const;
+  // Sets the fields of Fields (indexes into the field list, with their folded
+  // shadows) and the memos when withMemos; binds those fields first (bindFields),
+  // then memos, then _ptr and (watched) _ver.
+  std::string updateSql(std::span<const int> fields, bool withMemos, bool watched) const;
 
+  // The quoted name of key Key's index.
+  std::string indexName(int key) const;
   // The column a key component is compared on (the folded one for text of a case-blind key).
   std::string keyColumn(int key, int component) const;
   // The condition every read of an optional key repeats; empty for other keys.
@@ -47,6 +51,8 @@ class TableSchema {
   // Binds the record's fields (and folded shadows) from parameter First on;
   // answers the next free parameter.
   int bindRecord(sqlite3_stmt* statement, int first, const std::byte* image) const;
+  // Binds only the fields of Fields and their folded shadows, as updateSql lists them.
+  int bindFields(sqlite3_stmt* statement, int first, const std::byte* image, std::span<const int> fields) const;
   int bindMemos(sqlite3_stmt* statement, int first, const std::byte* memos) const;
   // Binds one key component's value from a record image.
   void bindComponent(sqlite3_stmt* statement, int parameter, int key, int component, const std::byte* image) const;

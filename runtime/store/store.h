@@ -5,16 +5,21 @@
 // per thread and table; each thread has its own Connection, kept with its
 // table handles and record buffers in the thread's context (ThreadStore). The answers are the
 // file driver's codes (StoreCode); SQL is used in this area only.
+//
+// Every operation of a Connection or a Table also leaves its answer in this
+// thread's last-error register (runtime/core/last_error.h), 0 on success; a
+// failure that SQLite reports adds its text "<file>=<SQLite's message>" and
+// SQLite's extended result code, which lastText and lastDriverCode keep as well.
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/store/table.h"
@@ -23,6 +28,9 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace corvane {
+namespace store {
+class TableSchema;
+}
 
 // ---- Answers of the store
 enum StoreCode : int32_t {
@@ -67,11 +75,17 @@ class Connection;
 class DataSet {
  public:
   // The data set named by a registry host path (without extension). With
-  // create, a missing database is made (its folder must exist).
+  // create, a missing database and lock file are made (the folder must exist);
+  // without, either one missing answers 2: a data set whose lock file is gone
+  // is not opened behind the back of stations that still hold the old one.
   static int32_t open(std::string_view registryPath, bool create, std::shared_ptr<DataSet>& out);
+  // A single-table file (a table's copy, backup or change log) at host path
+  // Path, made empty with create. It has no lock file: its open modes and file
+  // locks are not shared with other processes (SQLite still keeps its writes whole).
+  static int32_t openFile(std::string_view path, bool create, std::shared_ptr<DataSet>& out);
 
   const std::string& databasePath() const { return databasePath_; }
-  const std::string& lockPath() const { return lockPath_; }
+  const std::string& lockPath() const { return lockPath_; }  // empty for a single-table file
 
   // A connection for the calling thread; each thread keeps its own.
   int32_t connect(std::unique_ptr<Connection>& out);
@@ -101,11 +115,22 @@ class Connection {
 
   // ---- Transactions. Begin waits up to timeoutMs for the data set (32 when it
   // stays busy, 48 when the journal cannot be written); commit answers 90 on an
-  // I/O failure, after which the transaction is rolled back.
+  // I/O failure, after which the transaction is rolled back. Begin does not
+  // nest: inside a transaction it answers 0 and changes nothing, and the first
+  // commit or rollback ends it (the transaction system counts its own levels).
+  // Begin drops every table's read-ahead: rows read before the transaction held
+  // the data set may have changed meanwhile.
   int32_t begin(int timeoutMs);
   int32_t commit();
   int32_t rollback();
   bool inTransaction() const { return inTransaction_; }
+  // Savepoints inside a transaction, newest first: rolling back to the newest
+  // undoes what was written since it was set and removes it; releasing keeps
+  // the writes and removes it. Outside a transaction, or with none set, 90.
+  int32_t savepoint();
+  int32_t rollbackToSavepoint();
+  int32_t releaseSavepoint();
+  int savepoints() const { return savepoints_; }
   // Streamed mode: one transaction that each flush commits and begins again.
   int32_t stream(int timeoutMs);
   int32_t flush();
@@ -128,21 +153,33 @@ class Connection {
   int32_t importTable(const TableInfo& table, const std::string& path);
   // 0 when the table and its indexes are sound, 46 when only indexes are wrong, 90 else.
   int32_t checkTable(const TableInfo& table);
-  int32_t reindexTable(const TableInfo& table);
+  // Re-builds key Key's index, or every index of the table for key 0.
+  int32_t reindexTable(const TableInfo& table, int key = 0);
 
   // ---- For the table handles
   sqlite3* db() const { return db_; }
   sqlite3_stmt* prepared(const std::string& sql);
   int32_t lastCode() const { return lastCode_; }
-  int32_t mapError(int sqliteCode);
+  const std::string& lastText() const { return lastText_; }
+  const std::string& lastDriverCode() const { return lastDriverCode_; }
+  // Maps an SQLite result onto the store's codes; a failure keeps SQLite's
+  // message, with File (a table label; empty: the database file) in front.
+  int32_t mapError(int sqliteCode, std::string_view file = {});
+  // Leaves Code in the last-error register, with the driver's text when the
+  // failure came from SQLite during this operation; answers Code.
+  int32_t answer(int32_t code);
+  // Leaves Code with the store's own driver text in the last-error register; answers Code.
+  int32_t refuse(int32_t code, std::string text);
   // Counts this connection's writes, so that read-ahead can tell it is stale.
   uint64_t writeSerial() const { return writeSerial_; }
   void noteWrite() {
     ++writeSerial_;
     dataSet_->noteChange();
   }
-  // Changes when another connection commits.
+  // Changes when another connection commits; asking starts a read.
   int64_t dataVersion();
+  // The version of the data the last read saw, without a statement.
+  int64_t readVersion();
   int lockFileDescriptor() const { return lockFd_; }
   int busyTimeoutMs() const { return busyTimeoutMs_; }
 
@@ -160,7 +197,11 @@ class Connection {
   bool maintenance_ = false;
   int busyTimeoutMs_ = 0;
   int streamTimeoutMs_ = 0;
+  int savepoints_ = 0;
   int32_t lastCode_ = 0;
+  bool driverFailed_ = false;
+  std::string lastText_;
+  std::string lastDriverCode_;
   uint64_t writeSerial_ = 0;
   std::map<std::string, sqlite3_stmt*> statements_;
 };
@@ -188,15 +229,29 @@ class Table {
   int32_t close();
   bool isOpen() const { return open_; }
 
+  // ---- The file lock of this station: other stations' locks of the table
+  // wait (up to Seconds, with the run lock released) and then answer 32. The
+  // lock ends with unlock or close. Writes are not refused by it: the
+  // transaction frame serialises them.
+  int32_t lock(int seconds);
+  int32_t unlock();
+
   // ---- Read options for the next read
   void watch() { watchArmed_ = true; }
   void noMemo() { noMemoArmed_ = true; }
+  // The next read-ahead takes Rows records in one seek (a list's page); later
+  // ones in the same run grow from there. Set key, locate and reset start again
+  // from 64 rows, so the hint comes after them.
+  void readAhead(int rows);
 
   // ---- Reading into Record (its memos too when it has a memo buffer)
   // The first record (in key order) whose key values equal Record's; 35 when none.
   int32_t get(int key, const RecordRef& record);
   // The record with this record pointer; 35 when none.
   int32_t getByPointer(int64_t pointer, const RecordRef& record);
+  // Forgets the current record (the read by pointer 0): the buffer is left as
+  // it is, and a duplicate check then tests it as a new record.
+  void forgetCurrent();
   // Sets the sequence to key Key (0: file order) at the key values in Values: a
   // component at its highest value (and all after it too) is the open top end,
   // at its lowest the open bottom end. Texts: lowest all 0 bytes, highest all 0xFF.
@@ -210,7 +265,9 @@ class Table {
   // Moves Count records on (negative: back) without reading them into a buffer.
   int32_t skip(int count);
 
-  // ---- Positions: the key's values and the record pointer
+  // ---- Positions: the key's values and the record pointer (4 bytes). Empty
+  // when there is no current record; a record pointer past 32 bits has no
+  // position: empty, and 90 with a driver text in the last-error register.
   std::string position(int key) const;
   // Reads the record at Position (key 0: file order) into Record.
   int32_t reget(int key, std::string_view position, const RecordRef& record);
@@ -218,7 +275,17 @@ class Table {
   int32_t reset(int key, std::string_view position);
 
   // ---- Counting: records in key Key (optional keys leave empty records out), 0: all
-  int64_t count(int key);
+  int32_t count(int key, int64_t& records);
+
+  // ---- Tests without moving the sequence or the current record
+  // 40 when writing Record would duplicate another record in key Key, or with
+  // key 0 in any key whose values are unique (kind 1); the current record is
+  // not counted (so a put of it is tested); 0 when not.
+  int32_t duplicateCheck(int key, const RecordRef& record);
+  // Reads into Into the last record in key Key whose first Leading components
+  // equal those in Values (the end of a range of numbered keys: the next free
+  // number is one more); 35 when none.
+  int32_t lastInRange(int key, int leading, const RecordRef& values, const RecordRef& into);
 
   // ---- Writing
   int32_t add(const RecordRef& record);
@@ -227,7 +294,8 @@ class Table {
   // another connection has changed or removed it since.
   int32_t put(const RecordRef& record);
   int32_t remove();
-  // Removes every record; the table must be open exclusively.
+  // Removes every record; the table must be open exclusively, or shared
+  // inside a transaction (which holds the data set).
   int32_t empty();
 
   // The current record's pointer; 0 when there is none.
@@ -243,37 +311,53 @@ class Table {
   int32_t checkOpen(bool writing) const;
   int32_t step(bool forward, const RecordRef* record);
   int32_t fetch(bool forward);
-  int32_t readRow(sqlite3_stmt* statement, Row& row) const;
+  void readRow(sqlite3_stmt* statement, Row& row) const;
   int32_t readOne(sqlite3_stmt* statement, const RecordRef& record, const std::function<void()>& bind);
-  int32_t takeRow(const Row& row, const RecordRef* record);
+  int32_t takeRow(Row& row, const RecordRef* record, bool stepping);
   int32_t readMemos(int64_t pointer, const RecordRef& record);
-  void anchorAt(const Row& row, KeyBound bound);
+  // The anchor after a step is the current record itself; it is copied out only
+  // when the current record changes otherwise.
+  void pinAnchor();
   // Key order from the current record on: the key, an anchor there and no read-ahead.
   void anchorAtCurrent(int key, KeyBound bound);
-  void dropReadAhead() { readAheadCount_ = readAheadNext_ = 0; }
+  void dropReadAhead();
+  bool readAheadCurrent();
+  int32_t seekDuplicate(int key, const std::byte* image, bool& found);
+  // This handle's statement of one shape (Shape packs what varies), prepared
+  // once; MakeSql gives its text the first time.
+  template <class MakeSql>
+  sqlite3_stmt* statement(uint64_t shape, MakeSql&& makeSql);
+  int32_t answer(int32_t code) { return connection_->answer(code); }
 
   Connection* connection_;
   const TableInfo* table_;
+  const store::TableSchema* schema_;
   bool open_ = false;
   OpenMode mode_ = OpenMode::Shared;
   int lockFd_ = -1;
+  bool locked_ = false;
   bool watchArmed_ = false;
   bool noMemoArmed_ = false;
   bool watched_ = false;
   int64_t current_ = 0;
   int64_t currentVersion_ = 0;
   std::vector<std::byte> currentImage_;
+  std::vector<std::byte> currentMemos_;  // as read or written; valid when currentMemosKnown_
+  bool currentMemosKnown_ = false;
   int key_ = 0;
   std::unique_ptr<Anchor> anchor_;
+  bool anchorIsCurrent_ = false;
   bool forward_ = true;
   std::vector<Row> readAhead_;  // rows are kept for their buffers; the first count are current
   std::size_t readAheadCount_ = 0;
   std::size_t readAheadNext_ = 0;
+  int readAheadWindow_ = 0;  // rows the next fetch reads
   uint64_t readAheadSerial_ = 0;
   uint64_t readAheadChanges_ = 0;
   int64_t readAheadVersion_ = 0;
-  std::chrono::steady_clock::time_point readAheadChecked_;
-  bool readAheadCurrent();
+  int64_t readAheadChecked_ = 0;  // coarse monotonic clock, nanoseconds
+  std::unordered_map<uint64_t, sqlite3_stmt*> statements_;
+  std::map<std::string, sqlite3_stmt*> putStatements_;  // by the fields a put writes
 };
 
 // ---- This thread's tables

@@ -33,7 +33,9 @@ constexpr int kBatch = 5;
   if (DataSet::open(registry, false, dataSet) != kStoreOk || dataSet->connect(connection) != kStoreOk) _exit(2);
   Table table(*connection, test_tables::tsa);
   if (table.open(OpenMode::Shared) != kStoreOk) _exit(3);
-  for (auto batch = static_cast<int32_t>(table.count(0) / kBatch + 1);; ++batch) {
+  int64_t records = 0;
+  if (table.count(0, records) != kStoreOk) _exit(3);
+  for (auto batch = static_cast<int32_t>(records / kBatch + 1);; ++batch) {
     if (const int32_t code = connection->begin(5000); code != kStoreOk) _exit(code);
     for (int16_t i = 0; i < kBatch; ++i) {
       tsa::Record record{};
@@ -105,27 +107,16 @@ TEST_F(StoreTest, AWriteFailureEndsTheTransactionWithNothingHalfWritten) {
 }
 
 TEST_F(StoreTest, ABusyDataSetGives32AfterTheTimeOutAndWaitsWithoutTheRunLock) {
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::shared_ptr<DataSet> dataSet;
-    std::unique_ptr<Connection> connection;
-    if (DataSet::open(registry_, false, dataSet) != kStoreOk || dataSet->connect(connection) != kStoreOk) _exit(2);
-    Table table(*connection, test_tables::tsa);
+  const pid_t child = startStation([](Station& station, const std::function<void()>& ready) {
     tsa::Record record{};
     record.Code = "child";
-    if (table.open(OpenMode::Shared) != kStoreOk || connection->begin(1000) != kStoreOk ||
-        table.add(RecordRef(test_tables::tsa, &record)) != kStoreOk)
-      _exit(3);
-    const char byte = 1;
-    if (write(ready[1], &byte, 1) != 1) _exit(4);
+    if (station.connection->begin(1000) != kStoreOk || station.table->add(RecordRef(test_tables::tsa, &record)) != kStoreOk)
+      return 3;
+    ready();
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    _exit(connection->commit() == kStoreOk ? 0 : 5);
-  }
-  char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    return station.connection->commit() == kStoreOk ? 0 : 5;
+  });
+  ASSERT_GT(child, 0);
 
   // As a procedure thread: the thread layer has set the store's hook, so a
   // thread waiting to run gets its turn while this one waits for the data set.
@@ -145,12 +136,8 @@ TEST_F(StoreTest, ABusyDataSetGives32AfterTheTimeOutAndWaitsWithoutTheRunLock) {
   joinThread(other);
   leaveThread();
 
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(table_->count(0), 2);
-  close(ready[0]);
-  close(ready[1]);
+  EXPECT_EQ(finished(child), 0);
+  EXPECT_EQ(records(*table_, 0), 2);
 }
 
 }  // namespace

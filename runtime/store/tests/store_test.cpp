@@ -50,7 +50,7 @@ TEST_F(StoreTest, StepsInKeyOrderWithDuplicatesBrokenByRecordPointer) {
   table_->setKey(0, ref);
   EXPECT_EQ(walk(*table_, true, 2), "e a ");
   EXPECT_EQ(walk(false), "e ");
-  EXPECT_EQ(table_->count(0), 5);
+  EXPECT_EQ(records(*table_, 0), 5);
 }
 
 TEST_F(StoreTest, CaseBlindKeysFoldAsciiAndLatin1) {
@@ -76,10 +76,10 @@ TEST_F(StoreTest, OptionalKeysLeaveEmptyRecordsOut) {
   ASSERT_EQ(add(record("e1")), kStoreOk);  // Name blank and Qty 0: not in NameKey
   ASSERT_EQ(add(record("n1", "one", 0)), kStoreOk);
   ASSERT_EQ(add(record("q1", "", 3)), kStoreOk);
-  EXPECT_EQ(table_->count(0), 3);
-  EXPECT_EQ(table_->count(tsa::NameKey), 2);
-  EXPECT_EQ(table_->count(tsa::AmountKey), 0);
-  EXPECT_EQ(table_->count(tsa::RecNoKey), 0);  // RecNo 0 everywhere
+  EXPECT_EQ(records(*table_, 0), 3);
+  EXPECT_EQ(records(*table_, tsa::NameKey), 2);
+  EXPECT_EQ(records(*table_, tsa::AmountKey), 0);
+  EXPECT_EQ(records(*table_, tsa::RecNoKey), 0);  // RecNo 0 everywhere
   tsa::Record start{};
   table_->setKey(tsa::NameKey, RecordRef(test_tables::tsa, &start));
   EXPECT_EQ(walk(), "q1 n1 ");
@@ -166,7 +166,7 @@ TEST_F(StoreTest, UniqueKeysRefuseDuplicatesOthersAdmitThem) {
   ASSERT_EQ(add(a), kStoreOk);
   EXPECT_EQ(add(b), kStoreOk);  // NameKey and AmountKey admit duplicates (kinds 2 and 1)
   EXPECT_EQ(add(record("u1", "m", 5)), kDuplicateKey);
-  EXPECT_EQ(table_->count(0), 2);
+  EXPECT_EQ(records(*table_, 0), 2);
   // A put that would duplicate is refused as well and changes nothing.
   tsa::Record buffer = record("u2");
   const RecordRef ref(test_tables::tsa, &buffer);
@@ -202,8 +202,8 @@ TEST_F(StoreTest, FieldsAndMemosRoundTripAndMemosAreReadWhenAsked) {
   ASSERT_EQ(table_->getByPointer(table_->currentPointer(), RecordRef(test_tables::tsa, &byNumber)), kStoreOk);
   EXPECT_EQ(byNumber.RecNo, 42);
   EXPECT_EQ(table_->getByPointer(999, RecordRef(test_tables::tsa, &byNumber)), kRecordNotFound);
-  EXPECT_EQ(table_->count(tsa::RecNoKey), 1);
-  EXPECT_EQ(table_->count(tsa::AmountKey), 1);
+  EXPECT_EQ(records(*table_, tsa::RecNoKey), 1);
+  EXPECT_EQ(records(*table_, tsa::AmountKey), 1);
 }
 
 TEST_F(StoreTest, OpenModesAreLocksOnTheLockFile) {
@@ -215,14 +215,15 @@ TEST_F(StoreTest, OpenModesAreLocksOnTheLockFile) {
   EXPECT_EQ(table_->empty(), kAccessDenied);  // only an exclusive open empties
   ASSERT_EQ(table_->close(), kStoreOk);
   EXPECT_EQ(table_->close(), kFileNotOpen);
-  EXPECT_EQ(table_->count(0), 0);
+  int64_t count = 0;
+  EXPECT_EQ(table_->count(0, count), kFileNotOpen);
   ASSERT_EQ(second.close(), kStoreOk);
 
   ASSERT_EQ(table_->open(OpenMode::Exclusive), kStoreOk);
   EXPECT_EQ(second.open(OpenMode::ReadOnly), kAccessDenied);
   ASSERT_EQ(add(record("x")), kStoreOk);
   EXPECT_EQ(table_->empty(), kStoreOk);
-  EXPECT_EQ(table_->count(0), 0);
+  EXPECT_EQ(records(*table_, 0), 0);
   ASSERT_EQ(add(record("y")), kStoreOk);
   EXPECT_EQ(table_->currentPointer(), 2);  // record pointers are never used again
 
@@ -241,7 +242,7 @@ TEST_F(StoreTest, TransactionsCommitOrRollBackWholeAndStreamCommitsAtEachFlush) 
   ASSERT_EQ(add(record("t1")), kStoreOk);
   ASSERT_EQ(add(record("t2")), kStoreOk);
   ASSERT_EQ(connection_->rollback(), kStoreOk);
-  EXPECT_EQ(table_->count(0), 0);
+  EXPECT_EQ(records(*table_, 0), 0);
 
   std::unique_ptr<Connection> other;
   ASSERT_EQ(dataSet_->connect(other), kStoreOk);
@@ -249,13 +250,13 @@ TEST_F(StoreTest, TransactionsCommitOrRollBackWholeAndStreamCommitsAtEachFlush) 
   ASSERT_EQ(otherTable.open(OpenMode::Shared), kStoreOk);
   ASSERT_EQ(connection_->stream(1000), kStoreOk);
   ASSERT_EQ(add(record("s1")), kStoreOk);
-  EXPECT_EQ(otherTable.count(0), 0);
+  EXPECT_EQ(records(otherTable, 0), 0);
   ASSERT_EQ(connection_->flush(), kStoreOk);
-  EXPECT_EQ(otherTable.count(0), 1);
+  EXPECT_EQ(records(otherTable, 0), 1);
   ASSERT_EQ(add(record("s2")), kStoreOk);
   EXPECT_EQ(other->begin(50), kFileLocked);  // the stream holds the data set
   ASSERT_EQ(connection_->endStream(), kStoreOk);
-  EXPECT_EQ(otherTable.count(0), 2);
+  EXPECT_EQ(records(otherTable, 0), 2);
   EXPECT_FALSE(connection_->inTransaction());
 }
 
@@ -268,7 +269,7 @@ TEST_F(StoreTest, TableCopiesChecksAndLayouts) {
   ASSERT_EQ(table_->remove(), kStoreOk);
   ASSERT_EQ(add(record("new")), kStoreOk);
   ASSERT_EQ(connection_->importTable(test_tables::tsa, copy), kStoreOk);
-  EXPECT_EQ(table_->count(0), 20);
+  EXPECT_EQ(records(*table_, 0), 20);
   EXPECT_EQ(table_->get(tsa::CodeKey, RecordRef(test_tables::tsa, &first)), kStoreOk);
   EXPECT_EQ(connection_->checkTable(test_tables::tsa), kStoreOk);
   EXPECT_EQ(connection_->reindexTable(test_tables::tsa), kStoreOk);
@@ -337,8 +338,12 @@ TEST(DataSetOpen, NamesItsFilesBesideTheRegistryPath) {
   ASSERT_NE(file, nullptr);
   fputs(std::string(8192, 'x').c_str(), file);
   fclose(file);
-  ASSERT_EQ(DataSet::open(folder + "/corvanezfr", false, dataSet), kStoreOk);
+  // Without its lock file the data set is not opened, and no lock file is made.
+  EXPECT_EQ(DataSet::open(folder + "/corvanezfr", false, dataSet), kFileNotFound);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/corvane.tcf"));
+  ASSERT_EQ(DataSet::open(folder + "/corvanezfr", true, dataSet), kInvalidDataFile);
   EXPECT_TRUE(std::filesystem::exists(folder + "/corvane.tcf"));
+  ASSERT_EQ(DataSet::open(folder + "/corvanezfr", false, dataSet), kStoreOk);
   std::unique_ptr<Connection> connection;
   EXPECT_EQ(dataSet->connect(connection), kInvalidDataFile);
   std::filesystem::remove_all(folder);
