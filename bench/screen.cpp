@@ -8,18 +8,15 @@
 #include <set>
 #include <string>
 
-#include <boost/asio.hpp>
-#include <boost/beast.hpp>
 #include <fmt/format.h>
 
 #include "runtime/ui/ui.h"
 #include "runtime/web/station_screen.h"
+#include "runtime/web/tests/support/test_browser.h"
 
 namespace {
 
 using namespace corvane;
-namespace beast = boost::beast;
-namespace net = boost::asio;
 using nlohmann::json;
 
 constexpr int kVisibleRows = 50;
@@ -52,28 +49,9 @@ void listWindow(std::string title) {
   window.close();
 }
 
-class Browser {
+class Browser : public web::testing::TestBrowser {
  public:
-  Browser(uint16_t port, const std::string& token) : ws_(io_) {
-    ws_.next_layer().connect({net::ip::make_address("127.0.0.1"), port});
-    ws_.handshake("127.0.0.1", "/ws?token=" + token);
-  }
-  void send(json message) {
-    message["v"] = web::kProtocolVersion;
-    message["seq"] = ++seq_;
-    ws_.write(net::buffer(message.dump()));
-  }
-  json read(std::size_t* bytes = nullptr) {
-    beast::flat_buffer buffer;
-    ws_.read(buffer);
-    if (bytes) *bytes = buffer.size();
-    return json::parse(beast::buffers_to_string(buffer.data()));
-  }
-
- private:
-  net::io_context io_;
-  beast::websocket::stream<net::ip::tcp::socket> ws_;
-  int64_t seq_ = 0;
+  Browser(uint16_t port, const std::string& token) : TestBrowser(port, "/ws?token=" + token) {}
 };
 
 struct Station {

@@ -3,6 +3,15 @@
 # station folder and the default data-set folder when absent, and starts a station.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The usage needs no build: the program prints the same text.
+for arg in "$@"; do
+  if [ "$arg" = --help ] || [ "$arg" = -h ]; then
+    cat programs/corvane/usage.txt
+    echo
+    echo "scripts/run.sh also reads CORVANE_STATION (the station folder) and CORVANE_PREFIX (the installation folder)."
+    exit 0
+  fi
+done
 scripts/setup.sh
 scripts/build.sh
 prefix="${CORVANE_PREFIX:-$PWD/install}"

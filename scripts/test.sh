@@ -18,7 +18,9 @@ ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
 # own, and runs each from its tests folder. Arguments: the build folder, the
 # sanitizer's name, the CMake option that turns it on, the variable that takes
 # its run-time options, those options, then one folder:program[:options] per
-# area (the options are added for that program alone).
+# area (the options are added for that program alone). CMake runs only for a
+# new build folder. Each program's output (with the messages its tests provoke
+# on purpose) goes to a log of its own, shown only when the program fails.
 sanitized_tests() {
   local build=$1 name=$2 option=$3 variable=$4 options=$5
   shift 5
@@ -27,14 +29,22 @@ sanitized_tests() {
     IFS=: read -r folder program rest <<<"$entry"
     [ -d "$folder/tests" ] && targets+=("$program")
   done
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-D$option=ON" \
-    -DCORVANE_BENCH=OFF -DCORVANE_WERROR=ON >/dev/null
+  [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-D$option=ON" -DCORVANE_BENCH=OFF -DCORVANE_WERROR=ON >/dev/null
   cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
+  mkdir -p "$build/logs"
   for entry in "$@"; do
     IFS=: read -r folder program rest <<<"$entry"
     [ -d "$folder/tests" ] || continue
-    echo "$name: $program"
-    (cd "$folder/tests" && env "$variable=$options${rest:+ $rest}" "$OLDPWD/$build/$program" --gtest_brief=1)
+    local log="$PWD/$build/logs/$program.log"
+    if (cd "$folder/tests" && env "$variable=$options${rest:+ $rest}" "$OLDPWD/$build/$program" --gtest_brief=1) \
+      >"$log" 2>&1; then
+      echo "$name: $program passed"
+    else
+      cat "$log"
+      echo "$name: $program FAILED (its whole output: $log)" >&2
+      exit 1
+    fi
   done
 }
 

@@ -4,10 +4,13 @@
 import { open } from './connection.js';
 import { desktopAction } from './desktop.js';
 import { installKeys } from './keys.js';
-import { isRefused, notice, showStatus } from './status.js';
+import { notice, showStatus } from './status.js';
 import { clearScreen, closeWindow, showScreen, showWindow } from './windows.js';
 
 const frameTitle = document.getElementById('frame-title');
+// Whether the station said, on the socket that just closed, that another
+// browser holds it: its word then stays up while the page waits.
+let heldElsewhere = false;
 
 const handlers = {
   hello(message) {
@@ -16,7 +19,8 @@ const handlers = {
     showStatus(`Connected to station ${message.station || ''}`.trim());
   },
   busy(message) {
-    showStatus(message.message, true);
+    heldElsewhere = true;
+    showStatus(`${message.message} Reconnecting when it lets go...`, 'reconnecting');
   },
   screen(message) {
     showScreen(message.windows);
@@ -44,6 +48,7 @@ open(
   },
   () => {
     clearScreen();
-    if (!isRefused()) showStatus('Disconnected from the station', true);
+    if (!heldElsewhere) showStatus('Reconnecting to the station...', 'reconnecting');
+    heldElsewhere = false;
   },
 );

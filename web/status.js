@@ -1,15 +1,13 @@
-// The status bar: the connection and the last notice.
+// The status bar: the connection (which station, or how it is waiting) and the
+// last notice.
 const connection = document.getElementById('connection');
 const noticeText = document.getElementById('notice');
 const statusBar = document.getElementById('status-bar');
 
-export function showStatus(text, refused = false) {
+// State: 'connected', or 'reconnecting' while the page waits for its station.
+export function showStatus(text, state = 'connected') {
   connection.textContent = text;
-  statusBar.classList.toggle('refused', refused);
-}
-
-export function isRefused() {
-  return statusBar.classList.contains('refused');
+  statusBar.classList.toggle('reconnecting', state === 'reconnecting');
 }
 
 export function notice(text) {

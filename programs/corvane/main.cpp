@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <string>
@@ -17,30 +18,14 @@
 #include "modules/zx/zx.h"
 #include "runtime/core/command_line.h"
 #include "runtime/core/station_folder.h"
+#include "runtime/core/text.h"
 #include "runtime/web/station_screen.h"
+#include "usage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace corvane;
-
-constexpr std::string_view kUsage = R"(usage: corvane [--station-folder=PATH] [--listen=HOST:PORT] [switch ...]
-
-Starts one station of Corvane and serves its screen to a browser until stopped
-(Ctrl+C or SIGTERM). It prints the address to open, with the station's token.
-
-  --station-folder=PATH  the station folder (default $XDG_CONFIG_HOME/corvane)
-  --listen=HOST:PORT     where the screen is served (default 127.0.0.1:8420;
-                         port 0 takes any free port)
-  --web-root=PATH        the browser client's files (default: beside the program)
-  --help                 this text
-
-Start-up switches, read by the subsystems they concern:
-  /ask /lock /unlock /readcheck /writecheck /fast /novc /noll /nrs /agent /SFDC
-  /recover /reset /nologo
-  fix= upgrade= registry= name= station= site= wait= bootini= boot= previous=
-  recover= backup= custom= tpsfix= runcmd= runarg= INI=
-)";
 
 constexpr std::string_view kStationFolderOption = "--station-folder=";
 
@@ -57,19 +42,49 @@ std::vector<std::string_view> finishOrder() {
   return ids;
 }
 
-// Serves the screen until the station is asked to stop; false when it cannot.
-bool serveScreen(const fs::path& stationFolder, const web::ServerOptions& options) {
-  try {
-    web::StationScreen screen{stationFolder, options};
-    screen.start();
-    fmt::print("Screen: open {}\n", screen.address());
-    std::fflush(stdout);
-    web::waitForStop();
-    return true;
-  } catch (const std::exception& fault) {
-    fmt::print(stderr, "corvane: cannot serve the screen on {}:{}: {}\n", options.host, options.port, fault.what());
-    return false;
+// Whether Arg is a start-up switch that the usage text lists: the first word of
+// each line there that starts with two blanks and a letter or "/" ("/fast",
+// "name=NAME" for "name="), names compared in any case.
+bool knownSwitch(std::string_view arg) {
+  std::string_view rest = kUsage;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    if (line.size() < 3 || !line.starts_with("  ") || line[2] == ' ' || line[2] == '-') continue;
+    std::string_view name = line.substr(2, line.find(' ', 2) - 2);
+    if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+      name = name.substr(0, equals + 1);
+      if (arg.size() >= name.size() && equalsFolded(arg.substr(0, name.size()), name)) return true;
+    } else if (equalsFolded(arg, name)) {
+      return true;
+    }
   }
+  return false;
+}
+
+// Takes the station folder's screen and binds its port, before any module
+// loads: a busy port or a folder served already ends the program at once.
+std::unique_ptr<web::StationScreen> openScreen(const fs::path& stationFolder, const web::ServerOptions& options) {
+  std::unique_ptr<web::StationScreen> screen;
+  try {
+    screen = std::make_unique<web::StationScreen>(stationFolder, options, stationFolder.string());
+  } catch (const std::exception& fault) {
+    fmt::print(stderr, "corvane: {}\n", fault.what());
+    return nullptr;
+  }
+  try {
+    screen->start();
+  } catch (const std::exception& fault) {
+    fmt::print(stderr,
+               "corvane: cannot serve the screen on {}:{}: {}\n"
+               "  Another program may use that port: stop it, or choose another with --listen=HOST:PORT "
+               "(port 0 takes any free port).\n",
+               options.host, options.port, fault.what());
+    return nullptr;
+  }
+  fmt::print("Screen: open {}\n", screen->address());
+  return screen;
 }
 
 }  // namespace
@@ -78,6 +93,8 @@ int main(int argc, char** argv) {
   // Stop signals are taken by waitForStop() alone, on this thread; every thread
   // started from here inherits the block.
   web::blockStopSignals();
+  // Line by line even into a pipe or a log, so whoever watches sees how far the start got.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
   std::vector<std::string> switches;
   fs::path stationFolder = defaultStationFolder();
@@ -97,6 +114,12 @@ int main(int argc, char** argv) {
       fmt::print(stderr, "corvane: --listen wants HOST:PORT, not {}\n", arg);
       return EXIT_FAILURE;
     }
+    // A mistyped option must not pass for a start-up switch that nobody reads.
+    if (!knownSwitch(arg)) {
+      fmt::print(stderr, "corvane: unknown {} {} (corvane --help lists them)\n",
+                 arg.starts_with("-") ? "option" : "start-up switch", arg);
+      return EXIT_FAILURE;
+    }
     switches.emplace_back(arg);
   }
   setCommandLine(switches);
@@ -112,13 +135,15 @@ int main(int argc, char** argv) {
   if (iniFile.empty()) iniFile = (stationFolder / "corvane.set").string();
 
   fmt::print("Corvane station, folder {}\n", stationFolder.string());
+  const std::unique_ptr<web::StationScreen> screen = openScreen(stationFolder, screenOptions);
+  if (!screen) return EXIT_FAILURE;
   setSplashListener([](std::string_view text) { fmt::print("  {}\n", text); });
   bool started = ZXMAINSTART(iniFile);
   if (started) {
     const std::vector<std::string_view> finished = finishOrder();
     fmt::print("Started: {} modules, start counter at {}\n  finish order: {}\n", finished.size(),
                zx_glob.ZXSTARTCLOCK, fmt::join(finished, " "));
-    if (!serveScreen(stationFolder, screenOptions)) started = false;
+    web::waitForStop();
   } else {
     fmt::print("Start-up failed\n");
   }

@@ -40,7 +40,7 @@ ServerOptions withToken(const std::filesystem::path& stationFolder, ServerOption
 }  // namespace
 
 StationScreen::StationScreen(const std::filesystem::path& stationFolder, ServerOptions options, std::string stationName)
-    : screen_(std::move(stationName)), server_(withToken(stationFolder, std::move(options)), screen_) {
+    : lock_(stationFolder), screen_(std::move(stationName)), server_(withToken(stationFolder, std::move(options)), screen_) {
   screen_.bind(server_);
 }
 
@@ -49,7 +49,11 @@ StationScreen::~StationScreen() {
   server_.stop();
 }
 
-void StationScreen::start() { server_.start(); }
+void StationScreen::start() {
+  server_.start();
+  const std::string address = server_.address();
+  lock_.publish(address.substr(0, address.find('?')));  // never the token: others may read the file
+}
 
 ScreenOption takeScreenOption(std::string_view arg, ServerOptions& options) {
   if (arg.starts_with(kListenOption))

@@ -14,9 +14,29 @@ namespace corvane::web {
 
 inline constexpr uint16_t kDefaultPort = 8420;
 
+// One program at a time serves the screen of a station folder (they would share
+// its token): an open-file-description lock on "screen.lock" in the folder,
+// which the system frees when its holder ends, however it ends. The file says
+// who holds it. Programs that serve no screen take no such lock.
+class ScreenLock {
+ public:
+  // Takes the lock; throws, naming the holder's process and address, when
+  // another program holds it.
+  explicit ScreenLock(const std::filesystem::path& stationFolder);
+  ~ScreenLock();
+  ScreenLock(const ScreenLock&) = delete;
+  ScreenLock& operator=(const ScreenLock&) = delete;
+
+  // Records where this program serves the screen, for the next one refused.
+  void publish(const std::string& address);
+
+ private:
+  int fd_ = -1;
+};
+
 class StationScreen {
  public:
-  // Takes the token from the station folder; throws when it cannot.
+  // Takes the station folder's screen lock and its token; throws when it cannot.
   StationScreen(const std::filesystem::path& stationFolder, ServerOptions options, std::string stationName = {});
   ~StationScreen();
   StationScreen(const StationScreen&) = delete;
@@ -28,6 +48,7 @@ class StationScreen {
   uint16_t port() const { return server_.port(); }
 
  private:
+  ScreenLock lock_;
   Screen screen_;
   StationServer server_;
 };

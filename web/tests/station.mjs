@@ -1,6 +1,7 @@
 // Starts a station for a browser test and opens Debian's Chromium on it.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -13,12 +14,28 @@ const CHROMIUM_FLAGS = [
 export const artifacts = process.env.CORVANE_ARTIFACTS || join(tmpdir(), 'corvane-artifacts');
 mkdirSync(artifacts, { recursive: true });
 
-// A station on a free port with a station folder of its own; resolves once it
-// prints the address to open. The program is the real station unless named.
-export async function startStation(program = process.env.CORVANE_PROGRAM) {
+// A port that was free a moment ago, for a station that must come back on it.
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+export const newStationFolder = () => mkdtempSync(join(tmpdir(), 'corvane-station-'));
+
+// A station, by default on a free port with a station folder of its own (which
+// goes when it stops); resolves once it prints the address to open. The program
+// is the real station unless named.
+export async function startStation(program = process.env.CORVANE_PROGRAM, { folder, port = 0 } = {}) {
   if (!program) throw new Error('CORVANE_PROGRAM names the station program');
-  const folder = mkdtempSync(join(tmpdir(), 'corvane-station-'));
-  const child = spawn(program, [`--station-folder=${folder}`, '--listen=127.0.0.1:0'], {
+  const ownFolder = !folder;
+  if (ownFolder) folder = newStationFolder();
+  const child = spawn(program, [`--station-folder=${folder}`, `--listen=127.0.0.1:${port}`], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   let output = '';
@@ -38,10 +55,10 @@ export async function startStation(program = process.env.CORVANE_PROGRAM) {
     const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
     child.kill('SIGTERM');
     const code = await exited;
-    rmSync(folder, { recursive: true, force: true });
+    if (ownFolder) rmSync(folder, { recursive: true, force: true });
     return code;
   };
-  return { address, stop };
+  return { address, folder, stop };
 }
 
 // A fresh browser with its own empty profile.

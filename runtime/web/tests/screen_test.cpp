@@ -7,20 +7,14 @@
 
 #include <filesystem>
 
-#include <boost/asio.hpp>
-#include <boost/beast.hpp>
-
 #include "runtime/ui/driver.h"
 #include "runtime/web/protocol.h"
 #include "runtime/web/station_screen.h"
+#include "runtime/web/tests/support/test_browser.h"
 
 namespace corvane::web {
 namespace {
 
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-namespace net = boost::asio;
-using tcp = net::ip::tcp;
 using nlohmann::json;
 
 ControlState control(int number, std::string kind, int parent = 0) {
@@ -158,36 +152,9 @@ TEST(DesktopActions, OnlySafeAddressesAndNumbersReachTheBrowser) {
 }
 
 // A browser on a real socket.
-class Browser {
+class Browser : public testing::TestBrowser {
  public:
-  explicit Browser(uint16_t port, const std::string& token) : ws_(io_) {
-    ws_.next_layer().connect({net::ip::make_address("127.0.0.1"), port});
-    ws_.handshake("127.0.0.1", "/ws?token=" + token);
-  }
-  void send(json message) {
-    message["v"] = kProtocolVersion;
-    message["seq"] = ++seq_;
-    ws_.write(net::buffer(message.dump()));
-  }
-  void sendRaw(const std::string& text) { ws_.write(net::buffer(text)); }
-  json read() {
-    beast::flat_buffer buffer;
-    ws_.read(buffer);
-    return json::parse(beast::buffers_to_string(buffer.data()));
-  }
-  // Reads until a message of that type comes that Match takes.
-  json readUntil(const std::string& type, const std::function<bool(const json&)>& match = {}) {
-    for (;;) {
-      json message = read();
-      if (message["type"] == type && (!match || match(message))) return message;
-    }
-  }
-  void close() { ws_.close(websocket::close_code::normal); }
-  int64_t seq_ = 0;
-
- private:
-  net::io_context io_;
-  websocket::stream<tcp::socket> ws_;
+  Browser(uint16_t port, const std::string& token) : TestBrowser(port, "/ws?token=" + token) {}
 };
 
 TEST(Bridge, ABrowserWorksAWindowAndANewBrowserGetsItAgain) {
@@ -223,7 +190,7 @@ TEST(Bridge, ABrowserWorksAWindowAndANewBrowserGetsItAgain) {
 
   // Refusals answer with an error and leave the station and the window as they were.
   browser.send({{"type", "accept"}, {"window", id}, {"control", 9}, {"text", "x"}});
-  EXPECT_EQ(browser.readUntil("error")["seq"], browser.seq_);
+  EXPECT_EQ(browser.readUntil("error")["seq"], browser.seq);
   browser.sendRaw(R"({"v":1,"type":"accept","seq":1,"window":1,"control":1,"text":"late"})");
   EXPECT_EQ(browser.readUntil("error")["message"], "message out of order");
   browser.sendRaw("{not json");

@@ -10,20 +10,18 @@
 #include <mutex>
 #include <thread>
 
-#include <boost/asio.hpp>
-#include <boost/beast.hpp>
-
 #include "runtime/web/server.h"
+#include "runtime/web/tests/support/test_browser.h"
 
 namespace corvane::web {
 namespace {
 
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
-namespace net = boost::asio;
-using tcp = net::ip::tcp;
 using nlohmann::json;
+using testing::TestBrowser;
+
+constexpr int kOk = 200;
+constexpr int kForbidden = 403;
+constexpr int kNotFound = 404;
 
 TEST(Protocol, MessageChecks) {
   struct Case {
@@ -95,55 +93,38 @@ class Server : public ::testing::Test {
     server->start();
   }
 
-  http::response<http::string_body> get(const std::string& target, const std::string& cookie = {}) {
-    tcp::socket socket(io);
-    socket.connect({net::ip::make_address("127.0.0.1"), server->port()});
-    http::request<http::string_body> request{http::verb::get, target, 11};
-    request.set(http::field::host, "127.0.0.1");
-    if (!cookie.empty()) request.set(http::field::cookie, cookie);
-    http::write(socket, request);
-    beast::flat_buffer buffer;
-    http::response<http::string_body> response;
-    http::read(socket, buffer, response);
-    return response;
+  testing::HttpReply get(const std::string& target, const std::string& cookie = {}) {
+    testing::Headers headers;
+    if (!cookie.empty()) headers["Cookie"] = cookie;
+    return testing::httpGet(server->port(), target, headers);
   }
 
-  std::unique_ptr<websocket::stream<tcp::socket>> connect(const std::string& target) {
-    auto ws = std::make_unique<websocket::stream<tcp::socket>>(io);
-    ws->next_layer().connect({net::ip::make_address("127.0.0.1"), server->port()});
-    ws->handshake("127.0.0.1", target);
-    return ws;
-  }
-
-  static json readJson(websocket::stream<tcp::socket>& ws) {
-    beast::flat_buffer buffer;
-    ws.read(buffer);
-    return json::parse(beast::buffers_to_string(buffer.data()));
+  std::unique_ptr<TestBrowser> connect(const std::string& target) {
+    return std::make_unique<TestBrowser>(server->port(), target);
   }
 
   static constexpr const char* kToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
   RecordingPeer peer;
   std::unique_ptr<StationServer> server;
-  net::io_context io;
 };
 
 TEST_F(Server, FilesNeedTheToken) {
-  EXPECT_EQ(get("/").result(), http::status::forbidden);
-  EXPECT_EQ(get("/?token=wrong").result(), http::status::forbidden);
+  EXPECT_EQ(get("/").status, kForbidden);
+  EXPECT_EQ(get("/?token=wrong").status, kForbidden);
 
   const auto page = get(std::string("/?token=") + kToken);
-  EXPECT_EQ(page.result(), http::status::ok);
-  EXPECT_NE(page.body().find("<title>t</title>"), std::string::npos);
-  EXPECT_NE(std::string(page[http::field::set_cookie]).find("HttpOnly"), std::string::npos);
+  EXPECT_EQ(page.status, kOk);
+  EXPECT_NE(page.body.find("<title>t</title>"), std::string::npos);
+  EXPECT_NE(page.headers.at("Set-Cookie").find("HttpOnly"), std::string::npos);
 
   const std::string cookie = std::string("corvane_token=") + kToken;
-  EXPECT_EQ(get("/index.html", cookie).result(), http::status::ok);
+  EXPECT_EQ(get("/index.html", cookie).status, kOk);
   for (const char* outside : {"/../server_test.cpp", "/%2e%2e/server_test.cpp", "/missing.js"})
-    EXPECT_EQ(get(outside, cookie).result(), http::status::not_found) << outside;
+    EXPECT_EQ(get(outside, cookie).status, kNotFound) << outside;
 }
 
 TEST_F(Server, SocketWithoutTokenIsRefused) {
-  EXPECT_THROW(connect("/ws"), boost::system::system_error);
+  EXPECT_THROW(connect("/ws"), std::exception);
   EXPECT_EQ(peer.attaches, 0);
 }
 
@@ -152,24 +133,24 @@ TEST_F(Server, OneBrowserDrivesAndBadMessagesAreRefused) {
   ASSERT_TRUE(peer.waitFor([&] { return peer.attaches == 1; }));
 
   auto second = connect(std::string("/ws?token=") + kToken);
-  EXPECT_EQ(readJson(*second)["type"], "busy");
+  EXPECT_EQ(second->read()["type"], "busy");
 
-  first->write(net::buffer(std::string(R"({"v":1,"type":"event","seq":1})")));
+  first->sendRaw(R"({"v":1,"type":"event","seq":1})");
   ASSERT_TRUE(peer.waitFor([&] { return peer.messages.size() == 1; }));
 
   for (const char* bad : {"not json", R"({"v":1,"type":"event","seq":1})", R"({"v":9,"type":"x","seq":5})"}) {
-    first->write(net::buffer(std::string(bad)));
-    const json answer = readJson(*first);
+    first->sendRaw(bad);
+    const json answer = first->read();
     EXPECT_EQ(answer["type"], "error") << bad;
   }
   EXPECT_EQ(peer.messages.size(), 1u);
 
   server->send({{"type", "hello"}});
-  const json hello = readJson(*first);
+  const json hello = first->read();
   EXPECT_EQ(hello["type"], "hello");
   EXPECT_EQ(hello["v"], kProtocolVersion);
 
-  first->close(websocket::close_code::normal);
+  first->close();
   ASSERT_TRUE(peer.waitFor([&] { return peer.detaches == 1; }));
   auto third = connect(std::string("/ws?token=") + kToken);
   EXPECT_TRUE(peer.waitFor([&] { return peer.attaches == 2; }));
