@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache lld pkg-config
+  clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libsqlite3-dev sqlite3
   libboost-dev nlohmann-json3-dev

@@ -30,7 +30,7 @@ sanitized_tests() {
     [ -d "$folder/tests" ] && targets+=("$program")
   done
   [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-D$option=ON" -DCORVANE_BENCH=OFF -DCORVANE_WERROR=ON >/dev/null
+    "-D$option=ON" -DCORVANE_BENCH=OFF -DCORVANE_FUZZ=OFF -DCORVANE_WERROR=ON >/dev/null
   cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
   mkdir -p "$build/logs"
   for entry in "$@"; do

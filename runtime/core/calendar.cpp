@@ -1,6 +1,7 @@
 // Day numbers, calendar dates and the time of day.
 #include "runtime/core/calendar.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -77,10 +78,17 @@ int32_t clockNow() {
   std::tm parts{};
   localtime_r(&seconds, &parts);
   const auto hundredths = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000 / 10;
-  return clockFromParts(parts.tm_hour, parts.tm_min, parts.tm_sec, static_cast<int32_t>(hundredths));
+  // A leap second (tm_sec 60) stays in the last second of its minute.
+  return clockFromParts(parts.tm_hour, parts.tm_min, std::min(parts.tm_sec, 59), static_cast<int32_t>(hundredths));
 }
 
 int32_t clockFromParts(int32_t hours, int32_t minutes, int32_t seconds, int32_t hundredths) {
+  // Parts out of range are no time of day; carrying them on would let a typed
+  // "10:-1" (or a minute count that wrapped) pass as 09:59.
+  if (hours < 0 || hours > 24 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59 || hundredths < 0 ||
+      hundredths > 99)
+    return 0;
+  if (hours == 24 && (minutes > 0 || seconds > 0 || hundredths > 0)) return 0;
   return ((hours * 60 + minutes) * 60 + seconds) * 100 + hundredths + 1;
 }
 

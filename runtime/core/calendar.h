@@ -37,7 +37,8 @@ int32_t daysInMonth(int32_t year, int32_t month);
 int32_t today();
 int32_t clockNow();
 
-// The clock of a time of day; hours may reach 24 (the end of the day).
+// The clock of a time of day; hours may reach 24 (the end of the day). Parts
+// out of range (negative, minutes or seconds above 59, past 24:00) give 0, no clock.
 int32_t clockFromParts(int32_t hours, int32_t minutes, int32_t seconds = 0, int32_t hundredths = 0);
 
 }  // namespace corvane

@@ -75,9 +75,17 @@ std::vector<Token> tokenize(std::string_view text) {
   return tokens;
 }
 
+// The value of a run of digits; -1 when it is too large to be a day, month,
+// year or part of a clock, so that no range check can be passed by a number
+// that wrapped ("4294967297" must not read as 1).
+constexpr int kTooLarge = -1;
+constexpr int kMaxReadable = 999'999;
 int toInt(std::string_view digits) {
   int value = 0;
-  for (char c : digits) value = value * 10 + (c - '0');
+  for (char c : digits) {
+    value = value * 10 + (c - '0');
+    if (value > kMaxReadable) return kTooLarge;
+  }
   return value;
 }
 
@@ -439,6 +447,7 @@ double Picture::deformatNumber(std::string_view text) const {
   }
   if (number.empty() || number == ".") return 0;
   double value = std::strtod(number.c_str(), nullptr);
+  if (!std::isfinite(value)) return 0;  // more digits than a number holds: not a number
   if (p.decimal == DecimalSeparator::None && p.places > 0) value /= std::pow(10.0, p.places);
   return negative ? -value : value;
 }
@@ -519,7 +528,6 @@ int32_t Picture::deformatClock(std::string_view text) const {
   } else {
     return 0;
   }
-  if (h > 24 || m > 59 || s > 59 || (h == 24 && (m > 0 || s > 0))) return 0;
   return clockFromParts(h, m, s);
 }
 

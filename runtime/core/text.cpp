@@ -99,7 +99,9 @@ double toNumber(std::string_view text) {
     ++i;
   }
   const std::string number(t.substr(0, i));
-  return number.empty() ? 0.0 : std::strtod(number.c_str(), nullptr);
+  if (number.empty()) return 0.0;
+  const double value = std::strtod(number.c_str(), nullptr);
+  return std::isfinite(value) ? value : 0.0;  // more digits than a number holds read as no number
 }
 
 std::string numberToText(double value) {

@@ -64,7 +64,8 @@ std::string padTo(std::string_view text, std::size_t width);
 // True for a text that is one number: optional blanks, an optional sign, digits
 // with at most one point, optional blanks (such as " -12.5 ").
 bool isNumeric(std::string_view text);
-// The value of the number at the front of the text (blanks skipped); 0 when none.
+// The value of the number at the front of the text (blanks skipped); 0 when none
+// or when it has more digits than a number holds.
 double toNumber(std::string_view text);
 // A number as plain text: no exponent, no trailing zeros, at most 15 significant digits.
 std::string numberToText(double value);

@@ -15,6 +15,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr mode_t kNewFileMode = 0644;
+// A new file is named "<name>.new-" and six characters of mkostemp: a name no
+// user file of the folder is likely to have, so that leftovers can be told apart.
+constexpr std::string_view kNewFileInfix = ".new-";
+constexpr std::size_t kUniqueChars = 6;
 
 int writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -39,7 +43,7 @@ void syncFolder(const fs::path& folder) {
 }  // namespace
 
 int replaceFile(const fs::path& path, std::string_view bytes) {
-  std::string temp = path.string() + ".XXXXXX";
+  std::string temp = path.string() + std::string(kNewFileInfix) + std::string(kUniqueChars, 'X');
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat old {};
@@ -55,6 +59,19 @@ int replaceFile(const fs::path& path, std::string_view bytes) {
   }
   syncFolder(path.parent_path());
   return 0;
+}
+
+void removeAbandonedNewFiles(const fs::path& path) {
+  const std::string prefix = path.filename().string() + std::string(kNewFileInfix);
+  std::error_code error;
+  fs::directory_iterator entry(path.parent_path().empty() ? fs::path(".") : path.parent_path(), error);
+  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.size() != prefix.size() + kUniqueChars || !name.starts_with(prefix)) continue;
+    std::error_code ignored;
+    if (entry->is_symlink(ignored) || !entry->is_regular_file(ignored)) continue;
+    ::unlink(entry->path().c_str());
+  }
 }
 
 int FileLock::tryLock(const fs::path& lockPath) {

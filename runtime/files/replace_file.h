@@ -13,6 +13,10 @@ namespace corvane {
 // An existing file keeps its permission bits. Returns 0 or the errno of the step
 // that failed; on failure Path is left as it was and the new file is removed.
 int replaceFile(const std::filesystem::path& path, std::string_view bytes);
+// Removes the new files that writers of Path killed before their rename left
+// beside it. Only for a caller that holds the lock under which every writer of
+// Path takes its turn: a new file of a writer still running would go too.
+void removeAbandonedNewFiles(const std::filesystem::path& path);
 
 // An exclusive lock on one file (normally "<name>.lock" beside the file that it
 // guards), taken with an open-file-description lock: it excludes other processes

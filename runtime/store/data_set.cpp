@@ -70,6 +70,18 @@ int busyWait(void* context, int attempts) {
   return 1;
 }
 
+namespace {
+
+// A file that cannot be made because its folder may not be written (a
+// read-only file system included) is access denied, not a missing file.
+bool folderNotWritable(const std::string& file) {
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  if (::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0) return false;
+  return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
+}  // namespace
+
 // ---- DataSet
 
 int32_t DataSet::open(std::string_view registryPath, bool create, std::shared_ptr<DataSet>& out) {
@@ -83,7 +95,9 @@ int32_t DataSet::open(std::string_view registryPath, bool create, std::shared_pt
   if (!create && (!fs::exists(database, error) || !fs::exists(lock, error))) return kFileNotFound;
   if (create) {
     const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return errno == EACCES ? kAccessDenied : kPathNotFound;
+    // A folder the station may not write, a read-only file system included, is
+    // access denied; only a folder that is not there is a path not found.
+    if (fd < 0) return errno == EACCES || errno == EPERM || errno == EROFS ? kAccessDenied : kPathNotFound;
     ::close(fd);
   }
   out.reset(new DataSet(database, lock));
@@ -129,6 +143,7 @@ int32_t DataSet::connect(std::unique_ptr<Connection>& out) {
   if (rc != SQLITE_OK) {
     sqlite3_close(db);
     if (lockFd >= 0) ::close(lockFd);
+    if (rc == SQLITE_CANTOPEN && folderNotWritable(databasePath_)) return kAccessDenied;
     return rc == SQLITE_CANTOPEN ? kFileNotFound : kDriverError;
   }
   sqlite3_extended_result_codes(db, 1);

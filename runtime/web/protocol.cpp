@@ -297,6 +297,21 @@ std::optional<json> actionJson(const DesktopAction& action, const std::string& d
   return std::nullopt;
 }
 
+std::string checkMessage(const json& message, int64_t lastSeq) {
+  if (!message.is_object()) return "message is not an object";
+  const auto version = message.find("v");
+  // Read as a 64-bit number: a version such as 2^32 + 1 must not pass for 1.
+  if (version == message.end() || !version->is_number_integer() || version->get<int64_t>() != kProtocolVersion)
+    return fmt::format("unsupported protocol version (this station speaks {})", kProtocolVersion);
+  const auto type = message.find("type");
+  if (type == message.end() || !type->is_string() || type->get_ref<const std::string&>().empty())
+    return "message has no type";
+  const auto seq = message.find("seq");
+  if (seq == message.end() || !seq->is_number_integer()) return "message has no sequence number";
+  if (seq->get<int64_t>() <= lastSeq) return "message out of order";
+  return {};
+}
+
 Translation translateMessage(const json& message, const std::vector<WindowState>& windows) {
   return Translator(message, windows).run();
 }

@@ -7,8 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/ui/ui.h"
+#include "runtime/web/server.h"
 
 namespace corvane::web {
+
+// Checks one message from the browser: an object with "v" equal to the protocol
+// version, a string "type", and a "seq" above LastSeq. Empty when it is good,
+// else the reason it is refused.
+std::string checkMessage(const nlohmann::json& message, int64_t lastSeq);
 
 // A published window as a message body; fields at their defaults are left out.
 nlohmann::json windowJson(const WindowState& window);

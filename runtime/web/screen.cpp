@@ -105,8 +105,7 @@ void Screen::received(const nlohmann::json& message) {
 }
 
 void Screen::refuse(const nlohmann::json& message, const std::string& reason) {
-  fmt::print(stderr, "screen: refused a \"{}\" message from the browser: {}\n", message["type"].get<std::string>(),
-             reason);
+  logRefusal(fmt::format("a \"{}\" message from the browser: {}", message["type"].get<std::string>(), reason));
   if (server_) server_->send({{"type", "error"}, {"message", reason}, {"seq", message["seq"]}});
 }
 

@@ -3,6 +3,7 @@
 // browser that presents the station's access token.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -34,6 +35,14 @@ struct ServerOptions {
   uint16_t port = 0;                 // 0: any free port
   std::filesystem::path webRoot;     // the browser client's files
   std::string token;                 // the station's access token
+  // A browser that answers no ping for this long is gone, and the station free
+  // for the next one.
+  std::chrono::milliseconds idleTimeout{20'000};
+  // Messages waiting for a browser that does not read them; past this the
+  // browser is dropped (the next one gets the whole screen).
+  std::size_t maxQueuedBytes = 16u << 20;
+  // Open connections; more are closed as soon as they are accepted.
+  std::size_t maxConnections = 256;
 };
 
 class StationServer {
@@ -62,12 +71,17 @@ class StationServer {
 };
 
 // The station's access token: read from "station.token" in the station folder,
-// or made from 32 random bytes and written there with mode 0600.
+// or made from 32 random bytes and written there with mode 0600. A token file
+// that others may read, that is not ours or not a plain file, or whose token is
+// not 64 hex digits is replaced by a new one.
 std::string loadOrCreateToken(const std::filesystem::path& stationFolder);
 
-// Checks one message from the browser: an object with "v" equal to the protocol
-// version, a string "type", and a "seq" above LastSeq. Empty when it is good,
-// else the reason it is refused.
-std::string checkMessage(const nlohmann::json& message, int64_t lastSeq);
+// Writes a refused request or message to the station's log. What came from the
+// browser is cut and escaped, so that no line break in it forges a log line, and
+// past a burst the refusals are counted and their number logged later.
+void logRefusal(std::string_view text);
+
+// An address as a host part of a web address: IPv6 in brackets.
+std::string urlHost(std::string_view address);
 
 }  // namespace corvane::web

@@ -5,21 +5,32 @@
 #include <csignal>
 #include <system_error>
 
+#include <boost/asio/ip/address.hpp>
+
 namespace corvane::web {
 namespace {
 
 constexpr std::string_view kListenOption = "--listen=";
 constexpr std::string_view kWebRootOption = "--web-root=";
 
-// "HOST:PORT" into the server's options; false when it is not that.
+// "HOST:PORT" into the server's options; false when it is not that. HOST is an
+// IPv4 address or an IPv6 address in brackets ("[::1]:8420"): a name would be
+// looked up only when the screen starts, after the modules, and a bare IPv6
+// address cannot be told from its port.
 bool parseListen(std::string_view text, ServerOptions& options) {
   const std::size_t colon = text.rfind(':');
   if (colon == std::string_view::npos || colon == 0) return false;
   const std::string_view port = text.substr(colon + 1);
   unsigned value = 0;
   const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-  if (error != std::errc() || end != port.data() + port.size() || value > 65535) return false;
-  options.host = std::string(text.substr(0, colon));
+  if (port.empty() || error != std::errc() || end != port.data() + port.size() || value > 65535) return false;
+  std::string_view host = text.substr(0, colon);
+  const bool bracketed = host.size() > 2 && host.front() == '[' && host.back() == ']';
+  if (bracketed) host = host.substr(1, host.size() - 2);
+  boost::system::error_code invalid;
+  const boost::asio::ip::address address = boost::asio::ip::make_address(std::string(host), invalid);
+  if (invalid || address.is_v6() != bracketed) return false;
+  options.host = std::string(host);
   options.port = static_cast<uint16_t>(value);
   return true;
 }

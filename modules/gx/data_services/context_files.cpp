@@ -343,8 +343,8 @@ IniLine newLine(std::string text, int32_t len) {
 // section that holds it, else as a new line before the section's end.
 std::size_t gxAddINI(std::vector<IniLine>& lines, std::size_t sectionRec, std::string_view key,
                      std::string_view value) {
+  // The caller has made sure the line fits one record.
   std::string text = fmt::format("{}={}", clip(key), clip(value));
-  text = std::string(utf8Cut(text, kMaxKeyLine));
   const auto n = static_cast<int32_t>(text.size());
   std::size_t best = 0;  // 1-based; 0 for none
   std::size_t end = lines.size();
@@ -372,6 +372,9 @@ std::size_t gxAddINI(std::vector<IniLine>& lines, std::size_t sectionRec, std::s
   return end + 1;
 }
 
+// The length of the header line "[section]" without its line end.
+std::size_t gxHeaderLength(std::string_view section) { return clip(section).size() + 2; }
+
 std::size_t gxAddSectionINI(std::vector<IniLine>& lines, std::string_view section) {
   std::string text = fmt::format("[{}]", clip(section));
   const auto len = static_cast<int32_t>(text.size());
@@ -380,11 +383,16 @@ std::size_t gxAddSectionINI(std::vector<IniLine>& lines, std::string_view sectio
   return lines.size();
 }
 
+// The key as the found key line has it, as it is written again on a change.
+std::string_view storedKey(const IniLine& line, const Found& found) {
+  return clip(std::string_view(line.LINE).substr(0, found.equalsAt));
+}
+
 // Blanks the key line without changing its size, then adds the key again with
 // the new value (an empty value or none removes the key).
 void gxReplaceINI(std::vector<IniLine>& lines, const Found& found, std::optional<std::string_view> value) {
   IniLine& line = lines[found.keyRec - 1];
-  const std::string keyText(clip(std::string_view(line.LINE).substr(0, found.equalsAt)));
+  const std::string keyText(storedKey(line, found));
   const auto size = static_cast<std::size_t>(line.SIZE);
   if (size == 1) line.LINE = "\r";
   else if (size == 2) line.LINE = "\r\n";
@@ -501,11 +509,17 @@ void GXPUTINI(std::string_view section, std::string_view key, std::optional<std:
     return;
   }
   DepthGuard depth;
-  // Keys, sections and values are single lines, and a key holds no "=": anything
-  // else would write lines that read back as other keys.
+  // Keys, sections and values are single lines, and a key holds no "=" and does
+  // not begin with "[": anything else would write lines that read back as other
+  // keys or as a section header.
   if (trim(key).empty() || trim(section).empty() || hasLineBreak(key) || hasLineBreak(section) ||
-      key.find('=') != std::string_view::npos || (value && hasLineBreak(*value))) {
+      key.find('=') != std::string_view::npos || trim(key).front() == '[' || (value && hasLineBreak(*value))) {
     gxINIError(0, "gxPutINI", fmt::format("Illegal section or key [{}] [{}]", section, key));
+    return;
+  }
+  // A header must fit one line record, or it is split and never found again.
+  if (gxHeaderLength(section) > kMaxKeyLine) {
+    gxINIError(0, "gxPutINI", fmt::format("Section name too long [{}]", section));
     return;
   }
   const std::string fullName = gxINIFullName(file);
@@ -520,6 +534,16 @@ void GXPUTINI(std::string_view section, std::string_view key, std::optional<std:
   if (gxLoadINI(fullName, *host, {}) != 0) return;
   std::vector<IniLine>& lines = cache().slots[cache().current].lines;
   const Found found = gxFindINI(lines, section, key);
+  // A key line must fit one line record with its line end: a longer one would
+  // be cut or split, read back as nothing, and be added again at every put.
+  if (value) {
+    const std::size_t keyLength =
+        found.keyRec != 0 ? storedKey(lines[found.keyRec - 1], found).size() : clip(key).size();
+    if (keyLength + 1 + clip(*value).size() > kMaxKeyLine) {
+      gxINIError(0, "gxPutINI", fmt::format("Key and value too long [{}] [{}]", section, key));
+      return;
+    }
+  }
   bool write = false;
   if (found.keyRec != 0) {
     if (!value) {
@@ -537,7 +561,10 @@ void GXPUTINI(std::string_view section, std::string_view key, std::optional<std:
     if (sectionRec == 0) sectionRec = gxAddSectionINI(lines, section);
     write = gxAddINI(lines, sectionRec, key, *value) != 0;
   }
-  if (write) gxUnloadINI(fullName, *host);
+  if (!write) return;
+  // Under the file's lock no other writer is between its new file and its rename.
+  removeAbandonedNewFiles(*host);
+  gxUnloadINI(fullName, *host);
 }
 
 std::optional<IniErrorReport> lastIniError() {

@@ -145,11 +145,39 @@ TEST_F(ContextFileTest, TheCacheReadsOnlyWhatItMustAndNoticesChangesByOthers) {
 }
 
 TEST_F(ContextFileTest, RefusesKeysAndValuesThatWouldWriteOtherLines) {
-  put("A", "Key", "one\r\nInjected=1");
-  put("A", "K=ey", "1");
-  EXPECT_FALSE(fs::exists(file_));
-  ASSERT_TRUE(lastIniError().has_value());
-  EXPECT_TRUE(lastIniError()->text.starts_with("gxPutINI: "));
+  const std::string longName(300, 'k');
+  const std::string longValue(260, 'v');
+  struct Case {
+    std::string section, key, value;
+  };
+  for (const Case& c : std::vector<Case>{{"A", "Key", "one\r\nInjected=1"},
+                                         {"A", "K=ey", "1"},
+                                         {"A", "[Key", "1"},
+                                         {"A", "  [Key]", "1"},
+                                         {"A", longName, "1"},
+                                         {"A", longName, ""},
+                                         {longName, "Key", "1"},
+                                         {"A", "Key", longValue},
+                                         {"A", std::string(200, 'k'), std::string(54, 'v')}}) {
+    SCOPED_TRACE(c.key.substr(0, 20) + " / " + c.section.substr(0, 20));
+    clearIniErrors();
+    for (int round = 0; round < 3; ++round) put(c.section, c.key, c.value);
+    EXPECT_FALSE(fs::exists(file_));
+    ASSERT_TRUE(lastIniError().has_value());
+    EXPECT_TRUE(lastIniError()->text.starts_with("gxPutINI: ")) << lastIniError()->text;
+  }
+  // The longest line that fits is stored and reads back, and a second put of it
+  // changes nothing.
+  const std::string key(200, 'k');
+  const std::string value(53, 'v');
+  put("A", key, value);
+  EXPECT_EQ(get("A", key), value);
+  const auto size = fs::file_size(file_);
+  put("A", key, value);
+  EXPECT_EQ(fs::file_size(file_), size);
+  // A key changed to a value that no longer fits keeps its old value.
+  put("A", key, value + "v");
+  EXPECT_EQ(get("A", key), value);
 }
 
 TEST_F(ContextFileTest, WriteFailureIsReportedOnTheIniErrorReport) {
@@ -203,6 +231,20 @@ TEST_F(ContextFileTest, StationsWritingInTurnKeepEachOthersKeys) {
   for (int station = 0; station < kStations; ++station)
     for (int key = 0; key < kKeys; ++key)
       EXPECT_EQ(get("Shared", fmt::format("s{}k{}", station, key)), "1") << station << "/" << key;
+}
+
+// A writer killed before its rename leaves its new file behind; the next write
+// clears it away.
+TEST_F(ContextFileTest, NewFilesOfKilledWritersAreClearedByTheNextWrite) {
+  put("A", "k", "1");
+  for (const char* left : {"test.set.new-Ab12Cd", "test.set.new-zzzzzz"}) std::ofstream(folder_ / left) << "half";
+  std::ofstream(folder_ / "test.set.backup") << "a user's own file";
+  put("A", "k", "2");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"test.set", "test.set.backup", "test.set.lock"}));
+  EXPECT_EQ(get("A", "k"), "2");
 }
 
 // A writer killed at any moment leaves the file as it was before or after its

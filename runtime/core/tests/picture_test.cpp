@@ -7,6 +7,7 @@
 
 #include "runtime/core/calendar.h"
 #include "runtime/core/picture.h"
+#include "runtime/core/text.h"
 
 namespace corvane {
 namespace {
@@ -185,6 +186,32 @@ TEST(Picture, ReadsClocksAsPeopleTypeThem) {
   EXPECT_EQ(t4.deformat("24:01"), 0);
   EXPECT_EQ(t4.deformat("12:60"), 0);
   EXPECT_EQ(t4.deformat("noon"), 0);
+}
+
+// Numbers too large for their part are refused, never wrapped round into a
+// plausible day, month or minute.
+TEST(Picture, RefusesTextsWithNumbersOutOfRange) {
+  const std::string huge(400, '9');
+  struct Case {
+    const char* picture;
+    std::string text;
+  };
+  for (const Case& c : std::vector<Case>{{"d6", "4294967297/01/2020"},
+                                         {"d6", "01/4294967297/2020"},
+                                         {"d6", "2147483648/1/2020"},
+                                         {"d12", "2020/01/18446744073709551617"},
+                                         {"t4", "10:4294967295"},
+                                         {"t4", "4294967306:00"},
+                                         {"t4", "10:00:4294967296"},
+                                         {"n12.2", huge},
+                                         {"xyz", huge}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(deformatPicture(c.text, c.picture), 0);
+  }
+  EXPECT_EQ(toNumber(huge), 0);
+  EXPECT_EQ(clockFromParts(10, -1), 0);
+  EXPECT_EQ(clockFromParts(0, 60), 0);
+  EXPECT_EQ(clockFromParts(24, 0, 0, 1), 0);
 }
 
 TEST(Picture, UnknownPicturesShowPlainValues) {

@@ -21,6 +21,7 @@ using tcp = net::ip::tcp;
 constexpr const char* kHost = "127.0.0.1";
 
 tcp::endpoint loopback(uint16_t port) { return {net::ip::make_address(kHost), port}; }
+std::string ownHost(uint16_t port) { return std::string(kHost) + ":" + std::to_string(port); }
 
 }  // namespace
 
@@ -29,7 +30,7 @@ HttpReply httpGet(uint16_t port, const std::string& target, const Headers& heade
   tcp::socket socket(io);
   socket.connect(loopback(port));
   http::request<http::string_body> request{http::verb::get, target, 11};
-  request.set(http::field::host, kHost);
+  request.set(http::field::host, ownHost(port));
   for (const auto& [name, value] : headers) request.set(name, value);
   http::write(socket, request);
   beast::flat_buffer buffer;
@@ -49,10 +50,11 @@ class TestBrowser::Impl {
 TestBrowser::TestBrowser(uint16_t port, const std::string& target, const Headers& headers)
     : impl_(std::make_unique<Impl>()) {
   impl_->ws.next_layer().connect(loopback(port));
-  impl_->ws.set_option(websocket::stream_base::decorator([headers](websocket::request_type& request) {
+  impl_->ws.set_option(websocket::stream_base::decorator([headers, port](websocket::request_type& request) {
+    request.set(http::field::origin, "http://" + ownHost(port));
     for (const auto& [name, value] : headers) request.set(name, value);
   }));
-  impl_->ws.handshake(kHost, target);
+  impl_->ws.handshake(ownHost(port), target);
 }
 
 TestBrowser::~TestBrowser() = default;

@@ -22,6 +22,9 @@ struct HttpReply {
   Headers headers;  // by the names the server sent, each once
 };
 
+// Requests name the station as its own page does: Host "127.0.0.1:<port>", and
+// on the WebSocket Origin "http://127.0.0.1:<port>"; Headers replace either.
+
 // One GET on a fresh connection; throws when the connection fails.
 HttpReply httpGet(uint16_t port, const std::string& target, const Headers& headers = {});
 
