@@ -55,7 +55,8 @@ sanitized_tests() {
 sanitized_tests build-tsan ThreadSanitizer CORVANE_TSAN TSAN_OPTIONS \
   "halt_on_error=1 second_deadlock_stack=1" \
   runtime/threads:test_rt_threads runtime/store:test_rt_store runtime/ui:test_rt_ui runtime/web:test_rt_web \
-  modules/zd:test_mod_zd modules/zt:test_mod_zt "modules/gx:test_mod_gx:report_thread_leaks=0" modules/zs:test_mod_zs
+  modules/zd:test_mod_zd modules/zt:test_mod_zt "modules/gx:test_mod_gx:report_thread_leaks=0" modules/zs:test_mod_zs \
+  modules/zv:test_mod_zv
 
 # Record images, the store and the tables, and the services over them, under
 # UndefinedBehaviorSanitizer: a misaligned access or any other report fails the run.

@@ -79,9 +79,23 @@ function dragBy(handle, panel) {
   });
 }
 
+// The element of control Number of the window with id Window, drawn now.
+function controlElement(window, number) {
+  const owner = windows.get(window);
+  const drawn = owner && owner.controls.get(number);
+  return drawn ? drawn.element : null;
+}
+
 function position(win) {
   const { panel, state } = win;
-  if (state.kind === 'popup') {
+  const anchor = state.beside && controlElement(state.beside.window, state.beside.control);
+  if (anchor) {
+    // An editor opened from a control stands just right of it, inside the desktop.
+    const bounds = desktop.getBoundingClientRect();
+    const at = anchor.getBoundingClientRect();
+    panel.style.left = `${Math.max(0, Math.min(at.right - bounds.left, desktop.clientWidth - panel.offsetWidth))}px`;
+    panel.style.top = `${Math.max(0, Math.min(at.top - bounds.top, desktop.clientHeight - panel.offsetHeight))}px`;
+  } else if (state.kind === 'popup') {
     const bounds = desktop.getBoundingClientRect();
     panel.style.left = `${Math.max(0, pointer.x - bounds.left)}px`;
     panel.style.top = `${Math.max(0, pointer.y - bounds.top)}px`;
@@ -181,8 +195,11 @@ export function showWindow(state) {
     activate(win);
     return;
   }
+  const placed = win.state.beside;
   win.state = state;
   draw(win);
+  if (state.beside && (!placed || placed.window !== state.beside.window || placed.control !== state.beside.control))
+    position(win);
   if (state.focus && state.focus !== previousFocus && active === win) focusWindow(win);
 }
 

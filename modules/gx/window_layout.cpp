@@ -63,4 +63,35 @@ void GXLAYOUTCONTROLS(int16_t /*minWidth*/, int16_t /*minHeight*/, int16_t& last
   }
 }
 
+FocusRect GXGETFOCUS() {
+  FocusRect rect;
+  Window* window = topWindow();
+  if (!window || window->focus() == 0) return rect;
+  const Control& control = window->control(window->focus());
+  rect.window = window->id();
+  rect.control = control.number;
+  if (control.width > 0 && control.height > 0) {
+    rect.x = static_cast<int16_t>(window->x + control.x);
+    rect.y = static_cast<int16_t>(window->y + control.y);
+    rect.width = static_cast<int16_t>(control.width);
+    rect.height = static_cast<int16_t>(control.height);
+  }
+  return rect;
+}
+
+void GXPOSITIONWINDOW(const FocusRect& beside) {
+  Window* window = topWindow();
+  if (!window || beside.window == 0) return;
+  if (beside.width > 0) {
+    window->x = beside.x + beside.width;
+    window->y = beside.y;
+    window->besideWindow = 0;
+    window->besideControl = 0;
+  } else {
+    window->besideWindow = beside.window;
+    window->besideControl = beside.control;
+  }
+  window->publish();
+}
+
 }  // namespace corvane

@@ -17,6 +17,20 @@ void GXINIRESTOREWINDOW(std::string_view window, std::optional<int16_t> x, std::
 // Stores its placement under Window; Final: it closes for good.
 void GXINISAVEWINDOW(std::string_view window, bool final);
 
+// ---- Focus and placement beside it
+// The control that has the focus in the calling thread's current window: that
+// window, the control's number and, where the window publishes control
+// positions, the control's position and size (all 0 otherwise).
+struct FocusRect {
+  int32_t window = 0;
+  int control = 0;
+  int16_t x = 0, y = 0, width = 0, height = 0;
+};
+FocusRect GXGETFOCUS();
+// Places the calling thread's current window beside Beside: just right of the
+// rectangle where it has a size, else beside the control for the screen to place.
+void GXPOSITIONWINDOW(const FocusRect& beside);
+
 // ---- Position guard: false when it took the current event.
 bool GXPOSITIONVALID(std::string_view window, int32_t& state, bool noSizeMenu);
 

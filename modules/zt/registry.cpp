@@ -40,7 +40,8 @@ namespace {
 // The display text of a packed value.
 std::string packedText(int16_t type, std::string_view packed) {
   std::string text;
-  ZVPACKEDFORMAT(type, packed, text, false);
+  std::string copy(packed);  // formatting may rewrite the value it shows
+  ZVPACKEDFORMAT(type, copy, text, false);
   return text;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "module_settings/zv.def"
+#include "modules/zv/glob.h"
 #include "modules/common/glob.h"
 
 namespace corvane {

@@ -5,6 +5,7 @@
 #include "modules/common/modules.h"
 #include "modules/zv/glob.h"
 #include "modules/zv/zv.h"
+#include "runtime/threads/threads.h"
 
 namespace corvane {
 
@@ -15,6 +16,9 @@ namespace {
 class ZvModule : public Module {
  public:
   ZvModule() : Module("zv") {}
+
+  // Display texts are never kept past a change of the settings they were made under.
+  void DEFAULTCHANGED(int16_t /*settingNo*/) override { ZVUNFORMAT(0, 0); }
 
   uint8_t EDIT(int16_t type, ValueRef value, std::string& text, std::string_view title, uint8_t viewOnly,
                int32_t context) override {
@@ -46,6 +50,8 @@ class ZvModule : public Module {
 };
 
 }  // namespace
+
+ZvThred& zv_thred() { return threadBlock<ZvThred>(); }
 
 Module& zvModule() {
   static ZvModule module;

@@ -125,6 +125,10 @@ struct WindowState {
   bool waiting = false;    // its thread waits for the next event in its loop
   int32_t timer = 0;
   int focus = 0;           // the control the procedure selected, 0 none
+  // Where a window without a position of its own goes: beside this control of
+  // that window (0: nowhere in particular).
+  int32_t besideWindow = 0;
+  int besideControl = 0;
   std::vector<ControlState> controls;
   std::vector<std::string> buttons;   // a message box's buttons, a pop-up's items
   bool operator==(const WindowState&) const = default;
@@ -187,6 +191,8 @@ class Window {
   std::string helpKeyword;
   int32_t fillColour = -1;
   int32_t x = 0, y = 0, width = 0, height = 0;
+  int32_t besideWindow = 0;   // published as WindowState's
+  int besideControl = 0;
   std::string fontName;
   int32_t fontSize = 0, fontColour = 0, fontStyle = 0;
   std::vector<std::string> buttons;   // message box buttons, pop-up items

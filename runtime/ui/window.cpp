@@ -372,6 +372,8 @@ WindowState Window::state() const {
   state.modal = owner_ != 0;
   state.timer = timer_;
   state.focus = focus_;
+  state.besideWindow = besideWindow;
+  state.besideControl = besideControl;
   state.buttons = buttons;
   for (const Control& control : controls_) state.controls.push_back(controlState(control));
   return state;

@@ -257,6 +257,7 @@ json windowJson(const WindowState& window) {
   put(out, "maximised", window.maximised);
   put(out, "modal", window.modal);
   put(out, "focus", window.focus);
+  if (window.besideWindow != 0) out["beside"] = {{"window", window.besideWindow}, {"control", window.besideControl}};
   put(out, "buttons", window.buttons);
   json controls = json::array();
   for (const ControlState& control : window.controls) controls.push_back(controlJson(control));

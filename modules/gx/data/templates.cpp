@@ -46,8 +46,9 @@ std::string fill(std::string_view whole, std::string_view name, std::span<const 
       const int16_t type = ZVTYPENUMBER(name.substr(std::min<std::size_t>(2, name.size())));
       if (type == 0) return marked('?');
       if (letter == 'P') {
-        const std::string packed = value.text();
-        ZVPACKEDFORMAT(type, std::string_view(packed).substr(0, std::min(packed.size(), kPackedLength)), text, false);
+        std::string packed = value.text();
+        packed.resize(std::min(packed.size(), kPackedLength));
+        ZVPACKEDFORMAT(type, packed, text, false);
       } else {
         ZVFORMAT(type, value, text, letter == 'V');
       }
@@ -115,7 +116,8 @@ void GXFORMATTYPES(std::string_view text, const GXPACKEDLTYPEQTYPE& values, std:
       ++entry;
       if (const GxPackedLType* value = values.get(entry)) {
         std::string shown;
-        ZVPACKEDFORMAT(value->type, value->packed.view(), shown, shortForm);
+        std::string packed(value->packed.view());
+        ZVPACKEDFORMAT(value->type, packed, shown, shortForm);
         piece = clip(shown).empty() ? std::string("nil") : std::string(clip(shown));
       } else {
         piece = "[@#" + std::to_string(entry) + " missing]";

@@ -17,15 +17,16 @@ FixedBytes<64> packed(int16_t type, ValueRef value) {
 
 TEST(GxFormat, FillsPlaceholdersInOrder) {
   EXPECT_EQ(GXFORMAT("No placeholders here   "), "No placeholders here");
-  EXPECT_EQ(GXFORMAT("Replace part @m@ with part @m@ in all methods?", "BOLT-10", "NUT-10"),
-            "Replace part BOLT-10 with part NUT-10 in all methods?");
+  // Materials, users and dates show as their types' owners show them.
+  EXPECT_EQ(GXFORMAT("Replace part @m@ with part @m@ in all methods?", 10, 12),
+            "Replace part [KEYOF:mch]10 with part [KEYOF:mch]12 in all methods?");
   EXPECT_EQ(GXFORMAT("Text @-x@ more", 1), "Text more");
   EXPECT_EQ(GXFORMAT("Due @d6@ at @t1@, qty @n-8.2@.", 75307, 3'060'501, -2.5),
             "Due 05/03/2007 at 08:30, qty -2.50.");
   EXPECT_EQ(GXFORMAT("Name [@s4@]", "Corvane"), "Name [Corv]");
   const FixedText<10> code = "BOLT-10";
   EXPECT_EQ(GXFORMAT("Part @s10@ (@n3@)", code, int16_t{4}), "Part BOLT-10 (4)");
-  EXPECT_EQ(GXFORMAT("User @lUserNo@ on @lDate@", 7, 75307), "User 7 on 75307");
+  EXPECT_EQ(GXFORMAT("User @lUserNo@ on @lDate@", 7, 75307), "User [KEYOF:asu]7 on 05/03/2007");
   EXPECT_EQ(GXFORMAT("Value @pInt@ and @pStr@", packed(kTypeInt, 42), packed(kTypeStr, "Bolt")),
             "Value 42 and Bolt");
   EXPECT_EQ(GXFORMAT("Cost @@ here @", 1), "Cost ?@@? here @");  // a final unpaired "@" is text

@@ -83,6 +83,15 @@ TEST(Translation, UnknownTargetsAndBadValuesAreRefused) {
             "");
 }
 
+TEST(WindowJson, AnEditorOpenedFromAControlNamesItForTheBrowserToPlace) {
+  WindowState editor;
+  editor.id = 9;
+  EXPECT_FALSE(windowJson(editor).contains("beside"));
+  editor.besideWindow = 5;
+  editor.besideControl = 10;
+  EXPECT_EQ(windowJson(editor)["beside"], (json{{"window", 5}, {"control", 10}}));
+}
+
 TEST(DesktopActions, OnlySafeAddressesAndNumbersReachTheBrowser) {
   using Kind = DesktopAction::Kind;
   struct Case {
