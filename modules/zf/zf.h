@@ -18,6 +18,10 @@ namespace corvane {
 // ---- The module's global block
 struct ZfGlob {
   CORVANE_SETTING_FIELDS(zf)
+  // The data-set registry file and the boot folder in system form; an empty
+  // registry or "NoRegistrySet" means none is chosen yet.
+  std::string ZFREGISTRYPATH;
+  std::string ZFBOOTPATH;
 };
 extern ZfGlob zf_glob;
 
