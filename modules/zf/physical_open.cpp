@@ -65,7 +65,8 @@ std::string upper(std::string_view text) {
 // The database a table's file lies in, and whether it or its folder lets
 // nobody write: the store would open it and only fail at the first write.
 bool readOnly(int16_t file) {
-  std::string_view name = trim(ZFGETNAME(file));
+  const std::string physical = ZFGETNAME(file);
+  std::string_view name = trim(physical);
   if (const std::size_t inner = name.find("\\!"); inner != std::string_view::npos) name = name.substr(0, inner);
   const std::optional<std::string> host = hostPath(name);
   if (!host) return false;
@@ -197,7 +198,7 @@ int32_t zfOpenUsing(int16_t file, uint8_t mode) {
   OpenFilesShared& shared = openFilesShared();
   if (isTable(file)) {
     const bool writing = (mode & 0x0F) != 0;
-    if (writing && (code == kDenied || code == 0) && shared.readOnlyWarned[slot(file)] == 0) {
+    if (writing && shared.readOnlyWarned[slot(file)] == 0) {
       if (readOnly(file)) {
         if (code == 0) ZFCLOSETHIS(file);
         fatalStop(fmt::format(
