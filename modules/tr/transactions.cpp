@@ -9,6 +9,7 @@ int32_t TREND(uint8_t /*flag1*/, uint8_t /*flag2*/) { return 0; }
 int32_t TRISTRANSACTIONSFAST(uint8_t /*anyThread*/) { return 0; }
 void TRSAFETRANSACTIONS() {}
 bool TRACTIVE(uint8_t /*anyThread*/) { return false; }
+bool TRINCLUDED(int16_t /*file*/) { return false; }
 bool TRABORTED() { return false; }
 void TRUNABORT() {}
 std::string TRSTATION() { return "Station"; }

@@ -21,6 +21,8 @@ int32_t TRISTRANSACTIONSFAST(uint8_t anyThread);
 void TRSAFETRANSACTIONS();
 // True when a transaction is open (AnyThread 0: the calling thread's).
 bool TRACTIVE(uint8_t anyThread = 0);
+// True when the calling thread's prepared transaction includes the table.
+bool TRINCLUDED(int16_t file);
 // True when the calling thread's transaction is marked aborted.
 bool TRABORTED();
 // Clears the abort code of the calling thread's transaction.

@@ -2,6 +2,8 @@
 // code that reads or writes the block includes it.
 #pragma once
 
+#include <string>
+
 #include "module_settings/zf.def"
 #include "modules/common/glob.h"
 
@@ -9,6 +11,10 @@ namespace corvane {
 
 struct ZfGlob {
   CORVANE_SETTING_FIELDS(zf)
+  // The data-set registry file and the boot folder in system form; an empty
+  // registry or "NoRegistrySet" means none is chosen yet.
+  std::string ZFREGISTRYPATH;
+  std::string ZFBOOTPATH;
 };
 extern ZfGlob zf_glob;
 

@@ -422,8 +422,12 @@ int32_t TableLayer::push(uint8_t mode) {
   Instance& state = mine();
   if (mode == 1) {
     if (state.stack.empty()) return kStackEmpty;
+    // The position in the key of the scan the top entry interrupted, once.
+    StackEntry& top = state.stack.back();
+    if (top.state.LASTKEYSEQUENCE <= 0) return 0;
     Table* handle = handleOf(state);
-    state.stack.back().position = handle ? handle->position(zfThred(fileNo()).KEYSEQUENCE) : "";
+    top.position = handle ? handle->position(top.state.LASTKEYSEQUENCE) : "";
+    top.state.LASTKEYSEQUENCE = static_cast<int16_t>(-top.state.LASTKEYSEQUENCE);
     return 0;
   }
   state.stack.push_back({zfThred(fileNo()), state.record, state.memos, state.proforma, {}});

@@ -1,31 +1,89 @@
-// The calling thread's table state. Stand-ins: no table is held open, suspended
-// or marked for recovery yet.
+// The calling thread's table state, the process-wide open-file tables, the
+// clock of uses, and the path and registry answers the open needs.
+#include "modules/zf/glob.h"
 #include "modules/zf/thread_files.h"
 
 #include <array>
+#include <cctype>
+#include <chrono>
 
-#include "modules/zf/catalogue.h"
+#include "modules/gx/ui_services/errors.h"
+#include "modules/zf/open_files_state.h"
+#include "modules/zf/zf.h"
 #include "runtime/threads/threads.h"
 
 namespace corvane {
 
 namespace {
 
-// The file system's block in a thread's context: an entry per file number.
+// The file system's block in a thread's context: an entry per file number and
+// per older-layout id.
 struct ZfThred {
   std::array<ZfThredEntry, kAnonymousFile + 1> entries{};
+  std::array<ZfThredEntry, -kOldestLayoutId + 1> oldEntries{};
+  std::array<ZfOpenEntry, kAnonymousFile + 1> opens{};
+  std::array<ZfOpenEntry, -kOldestLayoutId + 1> oldOpens{};
 };
+
+template <class Entry>
+Entry& entryOf(std::array<Entry, kAnonymousFile + 1>& tables, std::array<Entry, -kOldestLayoutId + 1>& old,
+               int16_t file) {
+  if (file >= 1 && file <= kAnonymousFile) return tables[static_cast<std::size_t>(file)];
+  if (file < 0 && file >= kOldestLayoutId) return old[static_cast<std::size_t>(-file)];
+  return tables[0];
+}
+
+std::function<int32_t()>& clockSource() {
+  static std::function<int32_t()> clock;
+  return clock;
+}
 
 }  // namespace
 
 ZfThredEntry& zfThred(int16_t file) {
-  const bool table = file >= 1 && file <= kAnonymousFile;
-  return threadBlock<ZfThred>().entries[table ? static_cast<std::size_t>(file) : 0];
+  ZfThred& block = threadBlock<ZfThred>();
+  return entryOf(block.entries, block.oldEntries, file);
 }
 
-int16_t ZFCLOSETIGHTALL(uint8_t /*forget*/) { return 0; }
+ZfOpenEntry& zfOpenState(int16_t file) {
+  ZfThred& block = threadBlock<ZfThred>();
+  return entryOf(block.opens, block.oldOpens, file);
+}
+
+OpenFilesShared& openFilesShared() {
+  static OpenFilesShared shared;
+  return shared;
+}
+
+void zfSetOpenFilesClock(std::function<int32_t()> clock) { clockSource() = std::move(clock); }
+
+// Hundredths of a second on a monotonic clock, plus one so that 0 stays "never":
+// an age taken across midnight or a clock change stays right.
+int32_t zfClock() {
+  if (clockSource()) return clockSource()();
+  static const auto started = std::chrono::steady_clock::now();
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10 + 1);
+}
+
+// The default location: the table's file beside the registry file.
+std::string ZFGETPATH(int16_t file, std::optional<std::string_view> registry) {
+  std::string label = ZFLABEL(file);
+  for (char& c : label) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string_view from = registry ? *registry : std::string_view(zf_glob.ZFREGISTRYPATH);
+  const std::size_t slash = from.find_last_of('\\');
+  const std::string folder(slash == std::string_view::npos ? std::string_view() : from.substr(0, slash + 1));
+  return folder + "corvane" + label;
+}
+
+void ZFFORGETPATH(int16_t file, uint8_t /*quiet*/) {
+  OpenFilesShared& shared = openFilesShared();
+  const std::lock_guard lock(shared.mutex);
+  if (file >= 1 && file <= kLastTable) shared.located[static_cast<std::size_t>(file)] = 0;
+  if (file < 0 && file >= kOldestLayoutId) shared.oldLocated[static_cast<std::size_t>(-file)] = 0;
+}
+
+int32_t zfSetRegistry() { return kErrorUserInterrupt; }
 void ZFRECOVERSET(int16_t /*file*/, int32_t /*recNo*/, uint8_t /*mark*/) {}
-void ZFRESUME(int16_t /*file*/) {}
-int32_t zfUnsuspend(int16_t /*file*/) { return 0; }
 
 }  // namespace corvane

@@ -113,7 +113,7 @@ int32_t Table::open(OpenMode mode) {
   if (const int32_t code = connection_->checkLayout(*table_); code != kStoreOk) return answer(code);
   if (!connection_->dataSet().lockPath().empty()) {
     const int fd = ::open(connection_->dataSet().lockPath().c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return answer(errno == ENOENT ? kFileNotFound : kAccessDenied);
+    if (fd < 0) return answer(errno == ENOENT ? kFileNotFound : errno == EMFILE ? kTooManyFiles : kAccessDenied);
     const LockKind kind = mode == OpenMode::Exclusive ? LockKind::Write : LockKind::Read;
     if (!lockByte(fd, tableLockByte(table_->fileNo), kind)) {
       ::close(fd);
