@@ -1,6 +1,8 @@
 // Stand-in transaction frame: nothing is ever open.
 #include "modules/tr/transactions.h"
 
+#include <atomic>
+
 namespace corvane {
 
 int32_t TRCOMMITTED(uint8_t /*anyThread*/) { return 0; }
@@ -12,5 +14,12 @@ bool TRACTIVE(uint8_t /*anyThread*/) { return false; }
 bool TRABORTED() { return false; }
 void TRUNABORT() {}
 std::string TRSTATION() { return "Station"; }
+
+namespace {
+std::atomic<uint8_t> site{0};
+}  // namespace
+uint8_t TRSITE() { return site.load(); }
+void trSetSite(uint8_t value) { site.store(value); }
+bool TRSETSITESTATION() { return true; }
 
 }  // namespace corvane

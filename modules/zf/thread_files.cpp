@@ -1,5 +1,5 @@
-// The calling thread's table state. Stand-ins: no table is held open, suspended
-// or marked for recovery yet.
+// The calling thread's table state. Stand-ins: no table is held open or
+// suspended yet.
 #include "modules/zf/thread_files.h"
 
 #include <array>
@@ -24,7 +24,6 @@ ZfThredEntry& zfThred(int16_t file) {
 }
 
 int16_t ZFCLOSETIGHTALL(uint8_t /*forget*/) { return 0; }
-void ZFRECOVERSET(int16_t /*file*/, int32_t /*recNo*/, uint8_t /*mark*/) {}
 void ZFRESUME(int16_t /*file*/) {}
 int32_t zfUnsuspend(int16_t /*file*/) { return 0; }
 
