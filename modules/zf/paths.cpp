@@ -66,6 +66,39 @@ bool openRegistry() {
   return errorCode() == 0;
 }
 
+// Reads the registry record of a site, station and table into zfr's buffer
+// and closes the registry again: 0 or the file error code. The registry is
+// always in the current layout here, as no upgrade lists an older one.
+int32_t readRegistryRecord(uint8_t site, int16_t file, std::string_view station, bool& opened) {
+  opened = openRegistry();
+  if (!opened) return errorCode();
+  zfClearRecordThis(kRegistryFile, 0);
+  zfr::Record& record = zfrLayer().record<zfr::Record>();
+  record.Site = site;
+  record.Station = station;
+  record.File = ZFROOTLABEL(file);
+  ZFGETTHIS(kRegistryFile, 2);
+  const int32_t code = errorCode();
+  ZFCLOSETHIS(kRegistryFile);
+  return code;
+}
+
+// The stored path of the record just read, or the table's default when there
+// was none or it names no path.
+std::string storedPath(int32_t readCode, std::string_view label) {
+  std::string path = readCode == 0 ? std::string(clip(zfrLayer().record<zfr::Record>().Path.view())) : std::string();
+  return path.empty() ? std::string(kToken) + "corvane" + std::string(label) : path;
+}
+
+// Site and station must be known before the registry is asked; Caller names
+// the lookup in the report.
+bool siteAndStationKnown(int16_t file, std::string_view caller) {
+  if (TRSITE() != 255 && TRSTATION() != "DontKnow") return true;
+  if (TRSETSITESTATION()) return true;
+  GXDISPLAYERROR(file, std::string(caller) + ": Site and/or Station are not set", -9);
+  return false;
+}
+
 // Closes the table on the calling thread; true when it is closed afterwards.
 bool zfCloseTight(int16_t file) {
   ZFCLOSETHIS(file);
@@ -177,32 +210,34 @@ std::string ZFGETPATH(int16_t file, std::optional<std::string_view> registryPath
   const std::string label = ZFROOTLABEL(file);
   if (file < 0)
     return ZFMAKEPATH(zf_glob.ZFPREVIOUSPATH, registryPath) + "corvane" + label + "\\!" + label;
-  if (TRSITE() == 255 || TRSTATION() == "DontKnow") {
-    if (!TRSETSITESTATION()) {
-      GXDISPLAYERROR(file, "zfGetPath: Site and/or Station are not set", -9);
-      return {};
-    }
-  }
+  if (!siteAndStationKnown(file, "zfGetPath")) return {};
   if (registryPath) {
     ZFFORGETPATH(kRegistryFile, 0);
     ZFPUTNAME(kRegistryFile, zfRegistryName(kRegistryFile, 0, 0, registryPath));
   }
-  if (!openRegistry()) {
+  bool opened = false;
+  const int32_t code = readRegistryRecord(TRSITE(), file, TRSTATION(), opened);
+  if (!opened) {
     // A registry named for this lookup alone is not kept after a failure either.
     if (registryPath) ZFFORGETPATH(kRegistryFile, 0);
     return {};
   }
-  zfr::Record& record = zfrLayer().record<zfr::Record>();
-  record.Site = TRSITE();
-  record.Station = TRSTATION();
-  record.File = label;
-  ZFGETTHIS(kRegistryFile, 2);
-  std::string path = errorCode() == 0 ? std::string(clip(record.Path.view())) : std::string();
-  if (path.empty()) path = std::string(kToken) + "corvane" + label;
-  const std::string name = ZFMAKEPATH(path, registryPath) + "\\!" + label;
-  ZFCLOSETHIS(kRegistryFile);
+  const std::string name = ZFMAKEPATH(storedPath(code, label), registryPath) + "\\!" + label;
   if (registryPath) ZFFORGETPATH(kRegistryFile, 0);
   return name;
+}
+
+int32_t zfGetRegistryRecord(uint8_t site, int16_t file, std::string_view station) {
+  bool opened = false;
+  return readRegistryRecord(site, file, station, opened);
+}
+
+std::string ZFGETOLDPATH(int16_t file) {
+  if (file == kRegistryFile || (file != 0 && file == zf_glob.ZFREGISTRYPREVIOUSID))
+    return zfRegistryName(file, 0, 1);
+  if (!siteAndStationKnown(file, "zfGetOldPath")) return {};
+  const std::string label = ZFROOTLABEL(file);
+  return ZFMAKEPATH(storedPath(zfGetRegistryRecord(TRSITE(), file, TRSTATION()), label)) + "\\!" + label;
 }
 
 int32_t ZFLOCATE(int16_t file) {

@@ -200,6 +200,11 @@ std::string zfRegistryName(int16_t file, uint8_t previous, uint8_t useCurrent,
 // The internal name of a table's data file for this site and station, from the
 // registry (of RegistryPath when given); empty when it cannot be read.
 std::string ZFGETPATH(int16_t file, std::optional<std::string_view> registryPath = std::nullopt);
+// Reads the registry record of a site, station and table into zfr's record
+// buffer: 0 or the file error code.
+int32_t zfGetRegistryRecord(uint8_t site, int16_t file, std::string_view station);
+// ZFGETPATH read through zfGetRegistryRecord, for the upgrade.
+std::string ZFGETOLDPATH(int16_t file);
 // Sets the table's physical name unless it is remembered: 0, -7 for file 0, -12
 // when no name results.
 int32_t ZFLOCATE(int16_t file);

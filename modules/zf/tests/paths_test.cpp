@@ -282,6 +282,8 @@ TEST_F(ZfDataSet, TablesAreFoundThroughTheRegistryForThisSiteAndStation) {
   EXPECT_EQ(ZFGETPATH(kMch, "\\nowhere\\corvanezfr"), "");
   EXPECT_EQ(ZFGETPATH(kMch), home + "\\site4\\corvanemch\\!mch");
 
+  EXPECT_EQ(ZFGETOLDPATH(kMch), home + "\\site4\\corvanemch\\!mch");
+  EXPECT_EQ(ZFGETOLDPATH(kSoh), home + "\\data\\corvanesoh\\!soh");
   EXPECT_EQ(ZFLOCATE(0), -7);
   // Outside the data set's database: refused.
   EXPECT_EQ(ZFLOCATE(kMch), -15);
