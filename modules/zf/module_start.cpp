@@ -2,6 +2,8 @@
 // file limits and the registry at pre-initialisation; the tables opened at
 // log-in and whether the station works on live or training data.
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "modules/gx/data/paths.h"
@@ -116,6 +118,22 @@ void zfPostInit() {
   const bool training = TRSITE() == kTrainingSite;
   zf_glob.ZFUSINGTRAININGDATA = training ? 1 : 0;
   zf_glob.ZFUSINGLIVEDATA = training ? 0 : 1;
+}
+
+void zfFatalError(std::string_view message) {
+  const std::string text = "Fatal error!\n\n" + std::string(message);
+  if (zx_glob.ZXFRAMERUNNING) {
+    // The frame shuts the system down and shows why.
+    zx_glob.ZXSHUTDOWNREASON = std::string(utf8Cut(text, 256));
+    postEvent(zx_glob.ZXFRAMETHREAD, Event(event::kCloseDown));
+    return;
+  }
+  while (TRCOMMITTED(0) != 0) {
+    TRABORT(0, "zfFatalError", -9);
+    TREND();
+  }
+  std::fputs(("\aCorvane " + text + "\n").c_str(), stderr);
+  std::_Exit(1);
 }
 
 bool zfIsLoginFile(int16_t file) { return file > 0 && file <= kLastTable && loginFiles().opened[file]; }

@@ -165,6 +165,9 @@ bool zfPreInit();
 // training data; at stop: closes those tables on the log-in thread.
 void zfPostInit();
 bool zfIsLoginFile(int16_t file);
+// Stops the system after a fatal file problem: through the frame while it runs,
+// else at once with exit code 1.
+void zfFatalError(std::string_view message);
 
 // ---- Record descriptions and folders (stand-ins until the file system arrives)
 // A short text naming a record of a table (label or file number as digits).

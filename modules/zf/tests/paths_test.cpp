@@ -443,5 +443,15 @@ TEST_F(ZfDataSet, TheModuleStartsFromItsInstallation) {
   EXPECT_EQ(shown.errors()[0].code, -9);
 }
 
+TEST(ZfModuleStop, AFatalErrorStopsTheSystem) {
+  EXPECT_EXIT(zfFatalError("corvanemch is damaged"), ::testing::ExitedWithCode(1),
+              "Corvane Fatal error!\n\ncorvanemch is damaged");
+  zx_glob.ZXFRAMERUNNING = 1;
+  zfFatalError(std::string(300, 'x'));
+  EXPECT_EQ(zx_glob.ZXSHUTDOWNREASON, "Fatal error!\n\n" + std::string(256 - 14, 'x'));
+  zx_glob.ZXFRAMERUNNING = 0;
+  zx_glob.ZXSHUTDOWNREASON.clear();
+}
+
 }  // namespace
 }  // namespace corvane
