@@ -1,6 +1,8 @@
 // Stand-in transaction frame: nothing is ever open.
 #include "modules/tr/transactions.h"
 
+#include <atomic>
+
 namespace corvane {
 
 int32_t TRCOMMITTED(uint8_t /*anyThread*/) { return 0; }
@@ -13,5 +15,12 @@ bool TRINCLUDED(int16_t /*file*/) { return false; }
 bool TRABORTED() { return false; }
 void TRUNABORT() {}
 std::string TRSTATION() { return "Station"; }
+
+namespace {
+std::atomic<uint8_t> site{0};
+}  // namespace
+uint8_t TRSITE() { return site.load(); }
+void trSetSite(uint8_t value) { site.store(value); }
+bool TRSETSITESTATION() { return true; }
 
 }  // namespace corvane

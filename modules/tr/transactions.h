@@ -29,5 +29,12 @@ bool TRABORTED();
 void TRUNABORT();
 // This station's name.
 std::string TRSTATION();
+// This station's site (255 while unknown). Stand-in: the site trSetSite gave, 0
+// until then.
+uint8_t TRSITE();
+void trSetSite(uint8_t site);
+// Settles this station's site and name; true when both are known. Stand-in:
+// always known.
+bool TRSETSITESTATION();
 
 }  // namespace corvane

@@ -30,5 +30,8 @@ struct OpenFilesShared {
   bool tcfChecked = false;
 };
 OpenFilesShared& openFilesShared();
+// Drops the remembered location of a table or old-layout id, so that its next
+// physical open resolves the path again.
+void zfForgetLocation(int16_t file);
 
 }  // namespace corvane

@@ -66,17 +66,7 @@ int32_t zfClock() {
   return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10 + 1);
 }
 
-// The default location: the table's file beside the registry file.
-std::string ZFGETPATH(int16_t file, std::optional<std::string_view> registry) {
-  std::string label = ZFLABEL(file);
-  for (char& c : label) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::string_view from = registry ? *registry : std::string_view(zf_glob.ZFREGISTRYPATH);
-  const std::size_t slash = from.find_last_of('\\');
-  const std::string folder(slash == std::string_view::npos ? std::string_view() : from.substr(0, slash + 1));
-  return folder + "corvane" + label;
-}
-
-void ZFFORGETPATH(int16_t file, uint8_t /*quiet*/) {
+void zfForgetLocation(int16_t file) {
   OpenFilesShared& shared = openFilesShared();
   const std::lock_guard lock(shared.mutex);
   if (file >= 1 && file <= kLastTable) shared.located[static_cast<std::size_t>(file)] = 0;
@@ -84,6 +74,5 @@ void ZFFORGETPATH(int16_t file, uint8_t /*quiet*/) {
 }
 
 int32_t zfSetRegistry() { return kErrorUserInterrupt; }
-void ZFRECOVERSET(int16_t /*file*/, int32_t /*recNo*/, uint8_t /*mark*/) {}
 
 }  // namespace corvane

@@ -114,13 +114,7 @@ void zfSetOpenFilesClock(std::function<int32_t()> clock);
 int32_t zfClock();
 
 // ---- Services of other parts of the file system, as far as they are built
-// The physical name of a table: the default location beside the registry.
-std::string ZFGETPATH(int16_t file, std::optional<std::string_view> registry = std::nullopt);
-// Forgets the table's remembered physical name, so that the next open resolves it.
-void ZFFORGETPATH(int16_t file, uint8_t quiet);
 // The registry window: answers as a user who cancels (-6).
 int32_t zfSetRegistry();
-// Marks the table's file for data recovery (Mark set) or clears the mark.
-void ZFRECOVERSET(int16_t file, int32_t recNo, uint8_t mark);
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -112,16 +113,94 @@ void zfSetProformaThis(int16_t file, std::span<const std::byte> record = {});
 std::string zfPositionThis(int16_t file, int16_t key);  // ("0")
 void zfRegetThis(int16_t file, int16_t key, std::string_view position);
 
+// ---- The registry's location
+// Chooses the registry from Path, the start-up switch "registry=" (until a
+// registry has been found) or the local context file, sets the boot, previous
+// and recover folders and the data set's name: 0 no registry, 1 found, 2 its
+// file is missing, 3 it opens under no known layout. Previous checks the
+// registry in the previous folder and leaves the local context file alone.
+uint8_t ZFSETREGISTRYPATH(std::optional<std::string_view> path = std::nullopt, uint8_t previous = 0);
+void zfResetRegistryFound();  // forgets that a registry was found (a new start)
+// The data set's context file "corvane.set" in the registry folder, or with
+// Installation the installation's "system.set".
+std::string ZFGETGLOBALINI(uint8_t installation);
+
+// ---- Recovery lists: marks of unfinished work on a table's file, in the local
+// context file or (Global) in the data set's; file 133 stands for the data file
+// the header table is open in.
+// Marks the file ("Sig" for a header open, else "Data"); local marks nest.
+void ZFRECOVERSET(int16_t file, uint8_t header, uint8_t global);
+// Removes the mark (file 0: empties "Pending"); a local mark goes when its count
+// is back at 0, or at once with Force.
+void ZFRECOVERCLEAR(int16_t file, uint8_t global, uint8_t force);
+// True when the file's mark stands (file 0: while "Pending" is set); a mark older
+// than the file's last recovery is dropped.
+uint8_t ZFRECOVERNEEDED(int16_t file, uint8_t global);
+void zfSetRecovering(int16_t file, uint8_t global);
+uint8_t zfIsRecovering(int16_t file, uint8_t global);
+void zfClearRecovering(int16_t file, uint8_t global);
+void zfMarkRecovered(int16_t file);
+std::string zfRecoveryContextFile(uint8_t global);
+
+// ---- Module start and stop (the module's PREINIT and POSTINIT)
+// Finds the installation and system folders, sets the first file limits and
+// chooses the registry; false stops the start. At stop it clears the paths.
+bool zfPreInit();
+// At start: opens the first tables when zfOpenAllOnLogin asks and notes live or
+// training data; at stop: closes those tables on the log-in thread.
+void zfPostInit();
+bool zfIsLoginFile(int16_t file);
+// Stops the system after a fatal file problem: through the frame while it runs,
+// else at once with exit code 1.
+void zfFatalError(std::string_view message);
+
 // ---- Record descriptions and folders (stand-ins until the file system arrives)
 // A short text naming a record of a table (label or file number as digits).
 std::string ZFDESCRIBE(std::string_view table, int32_t recNo, bool flag);
 // True when the table holds a record with that number. Stand-in: every positive
 // record number of a table exists, as no table can be read yet.
 uint8_t ZFRECORDEXISTS(int16_t file, int32_t recNo);
-// The system folder, in the system's path form with a closing "\".
+
+// ---- Table file names and paths (paths keep the "\" form; a name in drive-letter
+// form is folded in case, a host path never)
+// The system folder: the current folder at pre-initialisation, no closing "\".
 std::string ZFPATH();
-// A file name with a leading registry-folder marker expanded. Stand-in: the
-// name as given.
-std::string ZFMAKEPATH(std::string_view name);
+void zfSetSystemFolder(std::string_view folder);
+// The bare three-letter label, also of an old-layout id.
+std::string ZFROOTLABEL(int16_t file);
+// A stored path expanded: its first "%registry%\" becomes the registry folder (of
+// RegistryPath, else of ZFREGISTRYPATH; ".\" when it has none) and a relative
+// path is put below the system folder.
+std::string ZFMAKEPATH(std::string_view path, std::optional<std::string_view> registryPath = std::nullopt);
+// A path folded back into stored form, relative to the registry or the system
+// folder (ShortForm: to the current folder).
+std::string ZFUNMAKEPATH(std::string_view path, uint8_t shortForm);
+// Internal name "<data file>\!<label>" of a table from a path or a name.
+std::string ZFINTERNALNAME(int16_t file, std::string_view name);
+// The data file of an internal name; "tps" when it has no extension.
+std::string ZFPHYSICALNAME(std::string_view name);
+std::string zfSignatureName(std::string_view internalName);
+int16_t zfFileIdOfName(std::string_view internalName);  // 0 without a label after "\!"
+std::string zfDefaultFileName(int16_t file);             // "corvanemch.tps"
+// The internal name of the registry itself.
+std::string zfRegistryName(int16_t file, uint8_t previous, uint8_t useCurrent,
+                           std::optional<std::string_view> registryPath = std::nullopt);
+// The internal name of a table's data file for this site and station, from the
+// registry (of RegistryPath when given); empty when it cannot be read.
+std::string ZFGETPATH(int16_t file, std::optional<std::string_view> registryPath = std::nullopt);
+// Reads the registry record of a site, station and table into zfr's record
+// buffer: 0 or the file error code.
+int32_t zfGetRegistryRecord(uint8_t site, int16_t file, std::string_view station);
+// ZFGETPATH read through zfGetRegistryRecord, for the upgrade.
+std::string ZFGETOLDPATH(int16_t file);
+// Sets the table's physical name unless it is remembered: 0, -7 for file 0, -12
+// when no name results.
+int32_t ZFLOCATE(int16_t file);
+void ZFREMEMBERPATH(int16_t file);
+uint8_t zfIsPathRemembered(int16_t file);
+// Closes the table, forgets its physical name and its flag: 0 or 52.
+int32_t ZFFORGETPATH(int16_t file, uint8_t quiet);
+// A new temporary file name with the first three characters of Extension ("tmp").
+std::string ZFNEWTEMPFILENAME(std::optional<std::string_view> extension = std::nullopt);
 
 }  // namespace corvane

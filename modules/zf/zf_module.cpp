@@ -13,6 +13,8 @@ namespace {
 class ZfModule : public TableOwner {
  public:
   ZfModule() : TableOwner("zf", layers_) {}
+  bool PREINIT() override { return zfPreInit(); }
+  void POSTINIT() override { zfPostInit(); }
 
  private:
   TableLayer* const layers_[1] = {&zfrLayer()};

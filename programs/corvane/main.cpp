@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     switches.emplace_back(arg);
   }
   setCommandLine(switches);
+  setProgramPath(argv[0]);
 
   std::error_code error;
   fs::create_directories(stationFolder, error);

@@ -19,6 +19,16 @@ void setCommandLine(std::span<const std::string> args) {
 
 const std::vector<std::string>& commandLine() { return storedArgs(); }
 
+namespace {
+std::string& storedProgram() {
+  static std::string program;
+  return program;
+}
+}  // namespace
+
+void setProgramPath(std::string_view path) { storedProgram() = path; }
+std::string programPath() { return storedProgram(); }
+
 std::string commandSwitch(std::string_view name) {
   const bool takesValue = !name.empty() && name.back() == '=';
   for (const std::string& arg : storedArgs()) {

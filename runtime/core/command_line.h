@@ -11,6 +11,10 @@ namespace corvane {
 // Keeps the arguments the program was started with (without the program name).
 void setCommandLine(std::span<const std::string> args);
 const std::vector<std::string>& commandLine();
+// The main program's own path as it was started (word 0 of its command line);
+// empty in a process that did not record one.
+void setProgramPath(std::string_view path);
+std::string programPath();
 
 // The value of a switch as the system writes them: "/fast" answers "1" when given,
 // "name=" answers the text after "="; names compare without regard to case.

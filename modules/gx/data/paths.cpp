@@ -60,7 +60,7 @@ std::string GXSETEXTENSION(std::string_view path, std::string_view extension) {
 }
 
 std::string GXMAKEPATH(std::string_view directory, std::string_view name, std::string_view extension) {
-  const std::string folder = clip(directory).empty() ? ZFPATH() : std::string(directory);
+  const std::string folder = clip(directory).empty() ? ZFPATH() + "\\" : std::string(directory);
   std::string file = GXFILENAMEOF(name);
   if (!clip(extension).empty()) file = GXSETEXTENSION(file, extension);
   return std::string(clip(utf8Cut(GXDIRECTORYOF(folder, false) + file, kPathLength)));

@@ -1,11 +1,17 @@
 // Error codes, their texts and the error display.
+#include "modules/zf/glob.h"
 #include "modules/gx/tests/ui_fixture.h"
 
+#include <stdlib.h>
 #include "modules/gx/glob.h"
 #include "modules/zx/glob.h"
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
+
+#include "modules/gx/data/paths.h"
+#include "modules/zf/zf.h"
 
 namespace corvane::testing {
 namespace {
@@ -100,7 +106,14 @@ TEST_F(Errors, AnIdenticalErrorIsShownOnceWithinTheInterval) {
 
 TEST_F(Errors, ADamagedDataFileShutsTheSystemDown) {
   attachScreen(false);
+  // The data set's recovery list, in a folder of its own.
+  std::string folder = (std::filesystem::temp_directory_path() / "corvane-errors-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  zf_glob.ZFREGISTRYPATH = systemPath(folder + "/corvanezfr");
   EXPECT_EQ(GXDISPLAYERROR(52, "zfOpen: Cannot read [mch]", 36), 36);
+  EXPECT_TRUE(ZFRECOVERNEEDED(52, 1));
+  zf_glob.ZFREGISTRYPATH.clear();
+  std::filesystem::remove_all(folder);
   const std::vector<ShownMessage> shown = shown_.messages();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].text.starts_with("ACTION: zfOpen: Cannot read [mch].\n\nRESULT: 36 Invalid Data File.\n"));

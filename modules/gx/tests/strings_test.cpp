@@ -127,7 +127,7 @@ TEST(GxPaths, TakeApartAndPutTogether) {
   EXPECT_EQ(GXMAKEPATH("C:\\data", "x\\y.txt", "bak"), "C:\\y.bak");
   const std::string inSystemFolder = GXMAKEPATH("", "monitor.log");
   EXPECT_EQ(GXFILENAMEOF(inSystemFolder), "monitor.log");
-  EXPECT_EQ(GXDIRECTORYOF(inSystemFolder), ZFPATH());
+  EXPECT_EQ(GXDIRECTORYOF(inSystemFolder), ZFPATH() + "\\");
 }
 
 TEST(GxPaths, HostPaths) {
