@@ -184,12 +184,8 @@ int32_t lockAndLogout() {
   }
   // A table another process has locked keeps this begin out all the same.
   if (tr_glob.trPessimisticLocking) return kStoreOk;
-  for (const int16_t file : files) {
-    ZFLOCKTHIS(file, 0);
-    const int32_t code = errorCode();
-    if (code == kFileLocked) return code;
-    if (code == kStoreOk) ZFUNLOCKTHIS(file);
-  }
+  for (const int16_t file : files)
+    if (zfLockedElsewhere(file)) return kFileLocked;
   return kStoreOk;
 }
 
@@ -483,8 +479,8 @@ int32_t TREND(uint8_t quiet, uint8_t flush) {
     return kWrongThread;
   }
   if (s.level >= 2) {
-    if (s.nested)
-      for (const NestedEntry& entry : *s.nested) (void)entry;  // the level opened nothing of its own
+    // A nested level opens nothing of its own: a thread holds one handle of a
+    // table, which the outermost level opened or the caller keeps open.
     s.nested = std::move(s.enclosing.back());
     s.enclosing.pop_back();
     --s.level;

@@ -99,6 +99,12 @@ Connection* zfConnectionThis(int16_t file) {
   return layer != nullptr ? layer->connection() : nullptr;
 }
 
+bool zfLockedElsewhere(int16_t file) {
+  const auto* owner = dynamic_cast<const TableOwner*>(ownerOf(file));
+  const TableLayer* layer = owner != nullptr ? owner->layerOf(file) : nullptr;
+  return layer != nullptr && layer->lockedElsewhere();
+}
+
 // ---- Record services
 void zfPutWriteMark(int16_t file, int32_t date, int32_t clock, int32_t serial, uint8_t site) {
   Module* owner = ownerOf(file);

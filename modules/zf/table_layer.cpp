@@ -149,6 +149,11 @@ Connection* TableLayer::connection() const {
   return handleOf(mine(), &store) != nullptr ? &store->connection() : nullptr;
 }
 
+bool TableLayer::lockedElsewhere() const {
+  const Table* handle = handleOf(mine());
+  return handle != nullptr && handle->lockedElsewhere();
+}
+
 RecordRef TableLayer::buffer() const {
   Instance& state = mine();
   return RecordRef(*table_, state.record.data(), state.memos.data());

@@ -76,6 +76,8 @@ void zfSkipThis(int16_t file, int32_t count);
 // The calling thread's store connection that holds the table open, for the
 // transaction system's frame; nullptr when the table is not open here.
 Connection* zfConnectionThis(int16_t file);
+// Whether another handle, here or in another process, holds the table's lock.
+bool zfLockedElsewhere(int16_t file);
 
 // ---- Owner-routed record services (answers without owner in brackets)
 // The write mark of the record buffer: date, clock and serial as 12 bytes, least

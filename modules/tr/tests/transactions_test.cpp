@@ -81,7 +81,7 @@ class Transactions : public ::testing::Test {
     TRPREPARE("Three tables");
     for (const int16_t file : {kTrsFile, kTrwFile, kTrxFile}) TRINCLUDE(file, 2);
     TRBEGIN(0);
-    writeThree(n);
+    if (TRABORTED() == 0) writeThree(n);  // no store transaction began: writing would not wait for the end
     if (abort) TRABORT(kTrwFile, "test abort", -2);
     return TREND(1, 0);
   }
@@ -297,6 +297,49 @@ TEST_F(Transactions, ASecondThreadWaitsThenRuns) {
   EXPECT_EQ(stage.load(), 2);
   EXPECT_EQ(records(kTrwFile), 1);
   EXPECT_EQ(records(kTreFile), 4);  // two begin and two commit events
+}
+
+TEST_F(Transactions, ALockedEventLogKeepsOthersBeginsAt32) {
+  tr_glob.trMinTransactionInterval = 0;
+  std::atomic<int> stage{0};
+  const int other = startThread([&] {
+    ZFOPENTHIS(kTreFile, 0x42);
+    ZFLOCKTHIS(kTreFile, 1);
+    stage = errorCode() == 0 ? 1 : -1;
+    while (stage.load() == 1) {
+      RunLockGap gap;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ZFUNLOCKTHIS(kTreFile);
+    ZFCLOSETHIS(kTreFile);
+  });
+  {
+    RunLockGap gap;
+    while (stage.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(stage.load(), 1);
+  EXPECT_EQ(threeTableTransaction(1), 32);
+  stage = 2;
+  {
+    RunLockGap gap;
+    joinThread(other);
+  }
+  EXPECT_EQ(records(kTrsFile), 0);
+  // This thread's own lock on a table neither keeps its begin out nor is
+  // dropped by the probe.
+  ZFLOCKTHIS(kTreFile, 1);
+  EXPECT_EQ(threeTableTransaction(1), 0);
+  const int checker = startThread([&] {
+    ZFOPENTHIS(kTreFile, 0x42);
+    stage = zfLockedElsewhere(kTreFile) ? 3 : 4;
+    ZFCLOSETHIS(kTreFile);
+  });
+  {
+    RunLockGap gap;
+    joinThread(checker);
+  }
+  EXPECT_EQ(stage.load(), 3);
+  ZFUNLOCKTHIS(kTreFile);
 }
 
 TEST_F(Transactions, FastModeFlushesEveryNEventsAndAnAbortLeavesNothing) {
