@@ -2,4 +2,5 @@
 #pragma once
 
 #include "modules/common/lifecycle.h"
+#include "modules/tr/tables.h"
 #include "modules/tr/transactions.h"

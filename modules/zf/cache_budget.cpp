@@ -85,7 +85,7 @@ bool zfCacheLookup(int16_t file) {
 bool zfCacheKeep(int16_t file) {
   if (!cachingOn() || !isTable(file)) return false;
   const BudgetLock lock;
-  if (TRINCLUDED(file)) {  // records in an open write transaction are never cached
+  if (TRINCLUDED(file, 255)) {  // records in an open write transaction are never cached
     zfCacheDrop(file);
     return false;
   }

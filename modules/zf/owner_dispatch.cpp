@@ -9,6 +9,7 @@
 #include "modules/common/module.h"
 #include "modules/common/module_list.h"
 #include "modules/gx/gx.h"
+#include "modules/zf/table_layer.h"
 #include "modules/zf/zf.h"
 #include "modules/zu/zu.h"
 #include "modules/zx/glob.h"
@@ -92,6 +93,18 @@ void ZFLOGOUTTHIS(int16_t file) { fileDo(file, kOpLogout, file); }
 void ZFUNLOGOUTTHIS(int16_t file) { fileDo(file, kOpLogout, -1); }
 // Callers pass 1 and -1; the count travels as the hook's SHORT argument.
 void zfSkipThis(int16_t file, int32_t count) { fileDo(file, kOpSkip, static_cast<int16_t>(count)); }
+
+Connection* zfConnectionThis(int16_t file) {
+  const auto* owner = dynamic_cast<const TableOwner*>(ownerOf(file));
+  const TableLayer* layer = owner != nullptr ? owner->layerOf(file) : nullptr;
+  return layer != nullptr ? layer->connection() : nullptr;
+}
+
+bool zfLockedElsewhere(int16_t file) {
+  const auto* owner = dynamic_cast<const TableOwner*>(ownerOf(file));
+  const TableLayer* layer = owner != nullptr ? owner->layerOf(file) : nullptr;
+  return layer != nullptr && layer->lockedElsewhere();
+}
 
 // ---- Record services
 void zfPutWriteMark(int16_t file, int32_t date, int32_t clock, int32_t serial, uint8_t site) {

@@ -309,7 +309,7 @@ uint8_t ZFCLOSETIGHT(int16_t file) {
   const ZfOpenEntry& open = zfOpenState(file);
   if (open.OPENCOUNT > 0) return 0;
   if (open.OPENED == 0) return 1;
-  if (file > 0 && TRINCLUDED(file)) return 0;
+  if (file > 0 && TRINCLUDED(file, 255)) return 0;
   if (file < 0) return zfClosePhysical(file, 1) == 0 ? 1 : 0;
   if (zfClosePhysical(file, 0) != 0) return 0;
   if (!zfIsOpenAnywhere(file)) zfCacheTrim(file, 0, 0);

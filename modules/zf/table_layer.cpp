@@ -144,6 +144,16 @@ Table* TableLayer::handleOf(Instance& state, ThreadStore** storeOut) const {
   return table != nullptr && table->handle().isOpen() ? &table->handle() : nullptr;
 }
 
+Connection* TableLayer::connection() const {
+  ThreadStore* store = nullptr;
+  return handleOf(mine(), &store) != nullptr ? &store->connection() : nullptr;
+}
+
+bool TableLayer::lockedElsewhere() const {
+  const Table* handle = handleOf(mine());
+  return handle != nullptr && handle->lockedElsewhere();
+}
+
 RecordRef TableLayer::buffer() const {
   Instance& state = mine();
   return RecordRef(*table_, state.record.data(), state.memos.data());

@@ -73,6 +73,10 @@ class TableLayer {
   void rename(std::string_view newName);
   std::string send(std::string_view command);
   std::string recordName(uint8_t prefix) const;
+  // The calling thread's connection holding the table open; nullptr when closed.
+  Connection* connection() const;
+  // Whether another handle holds the table's lock (false when it is not open here).
+  bool lockedElsewhere() const;
 
   // ---- Record cache (per process) and file-context stack (per thread)
   void cacheDepth(int32_t& entrySize, int32_t& records) const;

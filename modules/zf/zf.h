@@ -16,6 +16,7 @@
 namespace corvane {
 
 class Module;
+class Connection;
 
 // ---- Owner dispatch
 // The module that owns a table, through the owner map; nullptr for file numbers
@@ -66,6 +67,11 @@ void ZFNOMEMOTHIS(int16_t file);
 void ZFLOGOUTTHIS(int16_t file);    // enrols the table in the transaction
 void ZFUNLOGOUTTHIS(int16_t file);  // withdraws it
 void zfSkipThis(int16_t file, int32_t count);
+// The calling thread's store connection that holds the table open, for the
+// transaction system's frame; nullptr when the table is not open here.
+Connection* zfConnectionThis(int16_t file);
+// Whether another handle, here or in another process, holds the table's lock.
+bool zfLockedElsewhere(int16_t file);
 
 // ---- Owner-routed record services (answers without owner in brackets)
 // The write mark of the record buffer: date, clock and serial as 12 bytes, least

@@ -218,6 +218,9 @@ class Table {
   // transaction frame serialises them.
   int32_t lock(int seconds);
   int32_t unlock();
+  // True when another handle (of this process or another) holds the table's
+  // lock; a lock this handle holds stays as it is.
+  bool lockedElsewhere() const;
 
   // ---- Read options for the next read
   void watch() { watchArmed_ = true; }

@@ -159,6 +159,14 @@ int32_t Table::unlock() {
   return answer(kStoreOk);
 }
 
+bool Table::lockedElsewhere() const {
+  if (!open_ || lockFd_ < 0 || locked_) return false;
+  const off_t byte = tableFileLockByte(table_->fileNo);
+  if (!lockByte(lockFd_, byte, LockKind::Write)) return true;
+  lockByte(lockFd_, byte, LockKind::Unlock);
+  return false;
+}
+
 int32_t Table::checkOpen(bool writing) const {
   if (!open_) return kFileNotOpen;
   if (writing && mode_ == OpenMode::ReadOnly) return kAccessDenied;
