@@ -16,6 +16,7 @@
 #include "modules/gx/data_services/context_files.h"
 #include "modules/gx/data_services/registry.h"
 #include "modules/gx/data_services/stacks.h"
+#include "modules/gx/types/basic_types.h"
 #include "modules/gx/display_file.h"
 #include "modules/gx/ui_services/child_windows.h"
 #include "modules/gx/ui_services/errors.h"

@@ -9,8 +9,31 @@ namespace corvane {
 
 constinit GxGlob gx_glob;
 
+namespace {
+
+// gx's object: the members of its plain logical types; its other types keep the base members.
+class GxModule : public Module {
+ public:
+  GxModule() : Module("gx") {}
+
+  uint8_t DEFORMAT(int16_t type, std::string& text, ValueRef value) override {
+    return gxIsPlainType(type) ? gxPlainDeformat(type, text, value) : Module::DEFORMAT(type, text, value);
+  }
+  uint8_t GETINFO(int16_t type, ValueRef value, std::string* text, std::string* info) override {
+    return gxIsPlainType(type) ? gxPlainGetInfo(type, value, text, info) : Module::GETINFO(type, value, text, info);
+  }
+  std::string MAKEPACKED(int16_t type, std::string_view symbols) override {
+    return gxIsPlainType(type) ? gxPlainMakePacked(type, symbols) : Module::MAKEPACKED(type, symbols);
+  }
+  std::string MAKESYMBOLS(int16_t type, ValueRef value) override {
+    return gxIsPlainType(type) ? gxPlainMakeSymbols(type, value) : Module::MAKESYMBOLS(type, value);
+  }
+};
+
+}  // namespace
+
 Module& gxModule() {
-  static Module module{"gx"};
+  static GxModule module;
   return module;
 }
 

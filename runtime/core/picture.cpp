@@ -21,8 +21,6 @@ namespace {
 // No field of the system is wider: a picture asking for more is not one.
 constexpr int kMaxWidth = 4096;
 
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -255,39 +253,43 @@ std::string Picture::format(std::string_view text) const {
   }
 }
 
+namespace {
+
+// The value's shortest decimal text that reads back as the same double, rounded
+// at the given places half away from zero: a number shows as it was typed, so
+// 2.675 at two places is 2.68 although its binary value lies just below.
+std::string roundedDecimal(double magnitude, int places) {
+  char text[400];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed);
+  const std::string_view shortest(text, error == std::errc{} ? static_cast<std::size_t>(end - text) : 0);
+  const std::size_t point = shortest.find('.');
+  const std::string_view whole = shortest.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : shortest.substr(point + 1);
+  const auto kept = static_cast<std::size_t>(places);
+  std::string digits(whole);
+  digits.append(fraction.substr(0, kept));
+  digits.append(kept - std::min(kept, fraction.size()), '0');
+  if (fraction.size() > kept && fraction[kept] >= '5') {
+    std::size_t k = digits.size();
+    while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
+    if (k == 0) digits.insert(digits.begin(), '1');
+    else ++digits[k - 1];
+  }
+  const std::size_t wholeCount = digits.size() - kept;
+  std::string result = wholeCount == 0 ? std::string("0") : digits.substr(0, wholeCount);
+  if (kept > 0) result.append(".").append(digits, wholeCount, kept);
+  return result;
+}
+
+}  // namespace
+
 std::string Picture::formatNumber(double value) const {
   const NumericPicture& p = numeric_;
   const auto width = static_cast<std::size_t>(p.width);
   if (!std::isfinite(value)) return std::string(width, '#');
   const double magnitude = std::fabs(value);
-  fmt::memory_buffer digitBuffer;
-  const double scaled = p.places < 16 ? magnitude * kPowersOfTen[p.places] : 1e300;
-  if (scaled < 1e15) {
-    // Exact in whole numbers: round once, half away from zero, and write the
-    // digits with the point put in. A value a few units of the last binary
-    // place below the half counts as the half, so that 1.005 rounds to 1.01 as it is read.
-    const double whole = std::floor(scaled);
-    const bool up = scaled - whole >= 0.5 - 4 * DBL_EPSILON * std::max(scaled, 1.0);
-    const auto units = static_cast<uint64_t>(whole) + (up ? 1 : 0);
-    char text[24];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, units);
-    const auto count = static_cast<std::size_t>(end - text);
-    const auto places = static_cast<std::size_t>(p.places);
-    if (count <= places) {
-      digitBuffer.append(std::string_view("0."));
-      for (std::size_t k = count; k < places; ++k) digitBuffer.push_back('0');
-      digitBuffer.append(text, end);
-    } else {
-      digitBuffer.append(text, end - places);
-      if (places > 0) {
-        digitBuffer.push_back('.');
-        digitBuffer.append(end - places, end);
-      }
-    }
-  } else {
-    fmt::format_to(std::back_inserter(digitBuffer), "{:.{}f}", magnitude, p.places);
-  }
-  const std::string_view digits(digitBuffer.data(), digitBuffer.size());
+  const std::string digitText = roundedDecimal(magnitude, p.places);
+  const std::string_view digits(digitText);
   const bool zero = digits.find_first_not_of("0.") == std::string_view::npos;
   if (zero && p.blankWhenZero) return std::string(width, ' ');
   const bool negative = value < 0 && !zero;

@@ -52,7 +52,7 @@ TEST_F(TypeDispatch, TheOwnersOwnMembersAndTheBaseStandIn) {
   EXPECT_TRUE(zvLTypeDeformat(kTypeCustomer, typed, customer));
   EXPECT_EQ(customer, 0);
 
-  // Plain types through the pictures.
+  // Plain types of gx through their owner's members.
   int32_t date = 75307;
   EXPECT_TRUE(ZVGETINFO(kTypeDate, date, &text));
   EXPECT_EQ(text, "05/03/2007");
@@ -63,6 +63,9 @@ TEST_F(TypeDispatch, TheOwnersOwnMembersAndTheBaseStandIn) {
   int32_t count = 3;
   EXPECT_FALSE(zvLTypeDeformat(kTypeInt, typed, count));
   EXPECT_EQ(count, 0);  // a failed parse leaves the empty value
+  ASSERT_EQ(shown_.messages().size(), 1u);
+  EXPECT_EQ(shown_.messages()[0].title, "Int Format Error");
+  shown_.reset();
   FixedText<256> str("Bolt");
   EXPECT_EQ(ZVMAKESYMBOLS(kTypeStr, str), "Bolt");
   EXPECT_EQ(ZVMAKEPACKED(kTypeStr, "Bolt   "), "Bolt");
