@@ -21,6 +21,7 @@
 
 #include "runtime/store/store.h"
 #include "runtime/store/table_info.h"
+#include "bench/interleaved_main.h"
 
 #define bnc_FIELDS(F)           \
   F(RecNo, LONG, 0)             \
@@ -401,17 +402,8 @@ BENCHMARK(RawAdd1000)->Apply(sizes)->Unit(benchmark::kMillisecond);
 // Repetitions in random interleaved order with their medians, unless the
 // command line says otherwise; the tables are filled before the first timing.
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=5";
-  std::string interleaving = "--benchmark_enable_random_interleaving=true";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {repetitions.data(), interleaving.data(), aggregates.data()});
-  int count = static_cast<int>(args.size());
-  corvane::sides(100'000);
-  corvane::sides(1'000'000);
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return corvane::bench::runInterleaved(argc, argv, 5, [] {
+    corvane::sides(100'000);
+    corvane::sides(1'000'000);
+  });
 }

@@ -21,6 +21,7 @@
 #include "modules/zf/zf.h"
 #include "runtime/core/last_error.h"
 #include "runtime/threads/threads.h"
+#include "bench/interleaved_main.h"
 
 namespace corvane {
 namespace {
@@ -192,16 +193,4 @@ BENCHMARK(RawFast)->UseRealTime()->Iterations(1);
 }  // namespace
 }  // namespace corvane
 
-int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=5";
-  std::string interleaving = "--benchmark_enable_random_interleaving=true";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {repetitions.data(), interleaving.data(), aggregates.data()});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return corvane::bench::runInterleaved(argc, argv, 5); }

@@ -20,6 +20,7 @@
 #include "modules/zf/zf.h"
 #include "runtime/core/last_error.h"
 #include "runtime/store/store.h"
+#include "bench/interleaved_main.h"
 
 namespace corvane {
 namespace {
@@ -105,16 +106,4 @@ BENCHMARK(RawLockFileOpenClose)->UseRealTime()->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace corvane
 
-int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=9";
-  std::string interleaving = "--benchmark_enable_random_interleaving=true";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {repetitions.data(), interleaving.data(), aggregates.data()});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return corvane::bench::runInterleaved(argc, argv, 9); }
