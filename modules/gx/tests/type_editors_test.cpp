@@ -26,8 +26,29 @@ namespace fs = std::filesystem;
 
 enum class Press { OK, Cancel, ViewOnly };
 
-// The field's value in a variable of its kind: a number, or a text.
-using Held = std::variant<double, std::string>;
+// The field's value in a variable of its kind (a number or a text), or packed.
+struct Packed {
+  std::string bytes;
+  bool operator==(const Packed&) const = default;
+};
+using Held = std::variant<double, std::string, Packed>;
+
+// A packed value of the type, from its symbols.
+Packed packed(int16_t type, std::string_view symbols) { return {ZVMAKEPACKED(type, symbols)}; }
+
+uint8_t edit(int16_t type, Held& held, std::string& text, std::string_view title, uint8_t viewOnly) {
+  if (auto* number = std::get_if<double>(&held)) return ZVEDIT(type, *number, text, title, viewOnly);
+  if (auto* words = std::get_if<std::string>(&held)) return ZVEDIT(type, *words, text, title, viewOnly);
+  return ZVPACKEDEDIT(type, std::get<Packed>(held).bytes, text, title, viewOnly);
+}
+
+std::string shown(int16_t type, Held& held) {
+  std::string text;
+  if (auto* number = std::get_if<double>(&held)) ZVFORMAT(type, *number, text, 0);
+  else if (auto* words = std::get_if<std::string>(&held)) ZVFORMAT(type, *words, text, 0);
+  else ZVPACKEDFORMAT(type, std::get<Packed>(held).bytes, text, 0);
+  return text;
+}
 
 struct EditCase {
   int16_t type;
@@ -51,7 +72,7 @@ class TypeEditors : public UiServices {
       fieldThread_ = threadNumber();
       while (form.accept()) {
         if (form.event().code != event::kAccepted || form.field() != form.number("?Edit")) continue;
-        accepted_ = std::visit([&](auto& value) { return ZVEDIT(type, value, fieldText_, title, viewOnly); }, held);
+        accepted_ = edit(type, held, fieldText_, title, viewOnly);
         form.breakLoop();
       }
       form.close();
@@ -69,12 +90,6 @@ class TypeEditors : public UiServices {
     EXPECT_EQ(editor->besideControl, form->focus);
     return editor;
   }
-  static std::string shown(int16_t type, Held& held) {
-    std::string text;
-    std::visit([&](auto& value) { ZVFORMAT(type, value, text, 0); }, held);
-    return text;
-  }
-
   std::string fieldText_ = "as the form had it";
   uint8_t accepted_ = 0;
   int fieldThread_ = 0;
@@ -99,6 +114,10 @@ TEST_F(TypeEditors, EveryPlainTypeAcceptsCancelsAndShowsReadOnly) {
       {kTypeStr, std::string("Bolt, M6"), "Bolt, M6", "", Press::ViewOnly, "Bolt, M6"},
       {kTypeColour, 0.0, "000000000h", "00FF00H", Press::OK, "00000FF00h"},
       {kTypeListName, std::string("Calls"), "Calls", "Visits", Press::Cancel, "Calls"},
+      // Packed values: packed back when accepted, byte for byte as they were when not.
+      {kTypeDate, packed(kTypeDate, "75307"), "05/03/2007", "+7", Press::OK, "+7"},
+      {kTypeInt, packed(kTypeInt, "12"), "12", "13", Press::Cancel, "12"},
+      {kTypeStr, packed(kTypeStr, "Bolt"), "Bolt", "Nut", Press::OK, "Nut"},
       {kTypePathNam, std::string("reports\\week.txt"), "reports\\week.txt", "", Press::ViewOnly, "reports\\week.txt"},
   };
   for (const EditCase& c : cases) {
@@ -106,6 +125,7 @@ TEST_F(TypeEditors, EveryPlainTypeAcceptsCancelsAndShowsReadOnly) {
     fieldText_ = "as the form had it";
     accepted_ = false;
     Held held = c.start;
+    const Held before = held;
     const bool viewOnly = c.press == Press::ViewOnly;
     const int thread = openField(c.type, held, viewOnly);
     const std::optional<WindowState> editor = openEditor(c.type);
@@ -120,6 +140,9 @@ TEST_F(TypeEditors, EveryPlainTypeAcceptsCancelsAndShowsReadOnly) {
     finish(thread);
     EXPECT_EQ(accepted_, c.press == Press::OK);
     EXPECT_EQ(shown(c.type, held), c.after);
+    if (c.press != Press::OK) {
+      EXPECT_TRUE(held == before);  // byte for byte
+    }
     EXPECT_EQ(fieldText_, c.press == Press::OK ? c.after : "as the form had it");
   }
 }
