@@ -1,6 +1,7 @@
 // The gx module's object in the module list.
 #include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
+#include "modules/gx/types/type_editors.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
 #include "runtime/threads/threads.h"
@@ -16,6 +17,11 @@ class GxModule : public Module {
  public:
   GxModule() : Module("gx") {}
 
+  uint8_t EDIT(int16_t type, ValueRef value, std::string& text, std::string_view title, uint8_t viewOnly,
+               int32_t context) override {
+    return gxIsPlainType(type) ? gxPlainEdit(type, value, text, title, viewOnly)
+                               : Module::EDIT(type, value, text, title, viewOnly, context);
+  }
   uint8_t DEFORMAT(int16_t type, std::string& text, ValueRef value) override {
     return gxIsPlainType(type) ? gxPlainDeformat(type, text, value) : Module::DEFORMAT(type, text, value);
   }
