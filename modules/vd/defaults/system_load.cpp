@@ -40,10 +40,6 @@ struct Reference {
   std::string setting;
 };
 
-bool emptyValue(std::span<const char> field) {
-  return std::all_of(field.begin(), field.end(), [](char c) { return c == ' ' || c == '\0'; });
-}
-
 // Writes the vds record in the buffer back and brings the setting's vdi records
 // into line: their type and the field their value lies in. Not in boot mode.
 bool syncRecord(bool bootMode) {
@@ -64,35 +60,14 @@ bool syncRecord(bool bootMode) {
     zfSetKeyThis(kVdiFile, vdi::NameFileRecKey);
     for (ZFNEXTTHIS(kVdiFile); errorCode() == 0 && TRABORTED() == 0; ZFNEXTTHIS(kVdiFile)) {
       if (!equalsFolded(clip(vdiRecord().Name.view()), clip(name))) break;
-      const std::string value = vdRecordValue(kVdiFile);
       vdiRecord().Type = type;
-      vdPutRecordValue(kVdiFile, value);
+      vdPlaceRecordValue(kVdiFile);
       ZFPUTTHIS(kVdiFile);
       TRCHECK(kVdiFile, "vdSyncRecord: Put(VDI)");
     }
     GXSETERRORCODE(0);
   }
   return TREND(1) == 0;
-}
-
-// Moves a value that lies in the wrong one of the two fields; both filled: the
-// field the type uses wins.
-bool placeValue(bool bootMode) {
-  vds::Record& vds = vdsRecord();
-  vds::Memos& memos = vdsMemos();
-  const bool big = vdIsBigType(vds.Type.view());
-  std::span<char> used = big ? std::span<char>(memos.BigValue.span()) : std::span<char>(vds.Value.span());
-  std::span<char> unused = big ? std::span<char>(vds.Value.span()) : std::span<char>(memos.BigValue.span());
-  const bool usedEmpty = emptyValue(used) || (!big && emptyValue(used.subspan(4)) && emptyValue(used.first(4)));
-  if (emptyValue(unused)) return true;
-  if (usedEmpty) {
-    const std::size_t n = std::min(used.size(), unused.size());
-    std::fill(used.begin(), used.end(), ' ');
-    std::copy_n(unused.begin(), n, used.begin());
-  }
-  std::fill(unused.begin(), unused.end(), ' ');
-  if (big) std::fill_n(unused.begin(), 4, '\0');
-  return syncRecord(bootMode);
 }
 
 // Copies the missing settings, and the records they name that the live data
@@ -178,7 +153,7 @@ bool vdLoadSystemValues(bool bootMode) {
         return false;
       }
     }
-    if (!placeValue(bootMode)) {
+    if (vdPlaceRecordValue(kVdsFile) && !syncRecord(bootMode)) {
       vdClose(kVdsFile);
       return false;
     }

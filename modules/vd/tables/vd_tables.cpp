@@ -99,4 +99,22 @@ void vdPutRecordValue(int16_t file, std::string_view packed) {
   if (big) std::fill_n(other.begin(), 4, '\0');
 }
 
+bool vdPlaceRecordValue(int16_t file) {
+  const ValueFields fields = valueFields(file);
+  const bool big = vdIsBigType(fields.type);
+  const std::span<char> used = big ? fields.big : fields.value;
+  const std::span<char> unused = big ? fields.value : fields.big;
+  const auto empty = [](std::span<const char> field) {
+    return std::all_of(field.begin(), field.end(), [](char c) { return c == ' ' || c == '\0'; });
+  };
+  if (empty(unused)) return false;
+  if (empty(used)) {
+    std::fill(used.begin(), used.end(), ' ');
+    std::copy_n(unused.begin(), std::min(used.size(), unused.size()), used.begin());
+  }
+  std::fill(unused.begin(), unused.end(), ' ');
+  if (big) std::fill_n(unused.begin(), 4, '\0');
+  return true;
+}
+
 }  // namespace corvane

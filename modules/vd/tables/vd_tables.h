@@ -77,5 +77,9 @@ bool vdIsBigType(std::string_view typeName);
 // there and clears the other field.
 std::string vdRecordValue(int16_t file);
 void vdPutRecordValue(int16_t file, std::string_view packed);
+// Moves a value that lies in the wrong one of the two fields into the right one
+// (a value in both: the right one's wins) and clears the other; false when the
+// record was already right.
+bool vdPlaceRecordValue(int16_t file);
 
 }  // namespace corvane
