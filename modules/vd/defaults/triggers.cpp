@@ -131,20 +131,31 @@ bool redundant(std::string_view name, std::string_view typeName) {
   return type != row->logicalType && ZVTYPEEQUIVALENT(row->logicalType, type) == 0;
 }
 
-// Opcode 6: purge the records of settings that are gone; a system default whose
-// type changed goes back to its boot record.
-void purge(uint8_t& reply) {
-  if (!GXMONITORSTART("Purge redundant VDI records")) {
-    reply = 1;
-    return;
-  }
-  if (vdOpen(kVdiFile) != 0) {
+// Starts the monitor and a walk of the table in the key's order; false when
+// either cannot start (nothing is left open).
+bool startWalk(int16_t file, std::string_view title, int16_t key) {
+  if (!GXMONITORSTART(title)) return false;
+  if (vdOpen(file) != 0) {
     GXMONITORSTOP();
+    return false;
+  }
+  vdClearRecord(file);
+  zfSetKeyThis(file, key);
+  return true;
+}
+
+void endWalk(int16_t file) {
+  vdClose(file);
+  GXMONITORSTOP();
+}
+
+// Opcode 6: purge the records of settings that are gone; a system default whose
+// type changed goes back to its boot record. Reply 1 fails the commit.
+void purge(uint8_t& reply) {
+  if (!startWalk(kVdiFile, "Purge redundant VDI records", vdi::FileRecNameKey)) {
     reply = 1;
     return;
   }
-  vdClearRecord(kVdiFile);
-  zfSetKeyThis(kVdiFile, vdi::FileRecNameKey);
   for (ZFNEXTTHIS(kVdiFile); errorCode() == 0; ZFNEXTTHIS(kVdiFile)) {
     if (GXMONITORSTEP() == kMonitorCancelled) break;
     if (!redundant(vdiRecord().Name.view(), vdiRecord().Type.view())) continue;
@@ -156,35 +167,25 @@ void purge(uint8_t& reply) {
     }
     if (code == 0) zfWhenDispatch(kVdiFile, 20);
     if (code != 0) {
-      vdClose(kVdiFile);
-      GXMONITORSTOP();
+      endWalk(kVdiFile);
       reply = 1;
       return;
     }
   }
-  vdClose(kVdiFile);
-  GXMONITORSTOP();
+  endWalk(kVdiFile);
 
-  if (!GXMONITORSTART("Purge redundant VDS records")) {
-    reply = 1;
-    return;
-  }
-  if (vdOpen(kVdsFile) != 0) {
-    GXMONITORSTOP();
+  if (!startWalk(kVdsFile, "Purge redundant VDS records", vds::NameKey)) {
     reply = 1;
     return;
   }
   std::vector<std::string> changedType;
-  vdClearRecord(kVdsFile);
-  zfSetKeyThis(kVdsFile, vds::NameKey);
   for (ZFNEXTTHIS(kVdsFile); errorCode() == 0; ZFNEXTTHIS(kVdsFile)) {
     if (GXMONITORSTEP() == kMonitorCancelled) break;
     const vds::Record& vds = vdsRecord();
     if (VDNUMBER(vds.Name.view()) == 0) {
       zfDeleteThis(kVdsFile);
       if (errorCode() != 0) {
-        vdClose(kVdsFile);
-        GXMONITORSTOP();
+        endWalk(kVdsFile);
         reply = 1;
         return;
       }

@@ -9,8 +9,6 @@
 namespace corvane::vd_test {
 namespace {
 
-constexpr std::string_view kA = "asLoginMaxTries", kB = "asLoginTicks";
-
 using Boot = Defaults;
 
 TEST_F(Boot, TheGeneratedFilesGiveOneRecordPerSettingWithItsInitialValue) {

@@ -27,6 +27,8 @@
 namespace corvane::vd_test {
 
 inline constexpr int16_t kAsu = 7, kAsw = 8, kCsh = 15, kTrs = 113, kTrw = 115;
+// Three settings of the type Int whose system value is 0.
+inline constexpr std::string_view kA = "asLoginMaxTries", kB = "asLoginTicks", kC = "asMaxHiddenTicks";
 
 // Stands in the as module's place and records the settings it is told of.
 class RecordingAs : public Module {
@@ -161,6 +163,16 @@ class Defaults : public ::testing::Test {
     ZFADDTHIS(kVdiFile);
     EXPECT_EQ(errorCode(), 0);
     vdClose(kVdiFile);
+  }
+  // The start of a station: site 1 and station 2, with overrides of the site
+  // (A 10) and of customers 100 (C 32) and 200 (B 41) in the data set.
+  void startStation() {
+    addOverride(kTrs, 1, kA, 10);
+    addOverride(kCsh, 100, kC, 32);
+    addOverride(kCsh, 200, kB, 41);
+    tr_glob.trSiteRecNo = 1;
+    tr_glob.trStationRecNo = 2;
+    ASSERT_TRUE(VDSYSTEMLOAD(0));
   }
   // Reads the vds record of the setting into the buffer (the table left open).
   static bool readDefault(std::string_view name, int16_t file = kVdsFile) {

@@ -7,21 +7,14 @@
 namespace corvane::vd_test {
 namespace {
 
-constexpr std::string_view kA = "asLoginMaxTries", kB = "asLoginTicks", kC = "asMaxHiddenTicks";
-
 class Levels : public Defaults {
  protected:
   void SetUp() override {
     Defaults::SetUp();
-    addOverride(kTrs, 1, kA, 10);
     addOverride(kAsu, 5, kA, 20);
     addOverride(kAsu, 5, kB, 21);
     addOverride(kCsh, 100, kA, 30);
-    addOverride(kCsh, 100, kC, 32);
-    addOverride(kCsh, 200, kB, 41);
-    tr_glob.trSiteRecNo = 1;
-    tr_glob.trStationRecNo = 2;
-    ASSERT_TRUE(VDSYSTEMLOAD(0));
+    startStation();
   }
   static std::string values() {
     return std::to_string(valueOf(kA)) + " " + std::to_string(valueOf(kB)) + " " + std::to_string(valueOf(kC));

@@ -5,18 +5,11 @@
 namespace corvane::vd_test {
 namespace {
 
-constexpr std::string_view kA = "asLoginMaxTries", kB = "asLoginTicks", kC = "asMaxHiddenTicks";
-
 class Triggers : public Defaults {
  protected:
   void SetUp() override {
     Defaults::SetUp();
-    addOverride(kTrs, 1, kA, 10);
-    addOverride(kCsh, 100, kC, 32);
-    addOverride(kCsh, 200, kB, 41);
-    tr_glob.trSiteRecNo = 1;
-    tr_glob.trStationRecNo = 2;
-    ASSERT_TRUE(VDSYSTEMLOAD(0));
+    startStation();
   }
   // Writes a system default's value with the put's triggers around it.
   static int32_t putSystemValue(std::string_view name, int32_t value) {
