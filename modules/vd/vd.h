@@ -2,5 +2,7 @@
 #pragma once
 
 #include "modules/common/lifecycle.h"
+#include "modules/vd/defaults/defaults.h"
 #include "modules/vd/settings/catalogue.h"
 #include "modules/vd/settings/values.h"
+#include "modules/vd/tables/vd_tables.h"
