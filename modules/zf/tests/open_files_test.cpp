@@ -39,6 +39,7 @@ class FileOwner : public zf_test::RecordingOwner {
   std::string lockFile;
   std::map<int16_t, int32_t> openAnswer;  // the next answers of op 1, by file
   std::map<int16_t, int32_t> cached;
+  std::map<int16_t, std::string> names;  // physical names put
   std::vector<std::string> stack;
   std::vector<ZfThredEntry> saved;  // the state a push saves, as a table layer keeps it
 
@@ -48,6 +49,7 @@ class FileOwner : public zf_test::RecordingOwner {
     setErrorCode(code);
     return code;
   }
+  void ZFPUTNAME(int16_t file, std::string_view name) override { names[file] = name; }
   std::string ZFSENDTHIS(int16_t /*file*/, std::string_view command) override {
     return command == "TCF" ? lockFile : "";
   }
@@ -545,6 +547,27 @@ TEST_F(OpenFiles, AChangedSettingTrimsTheRecordCaches) {
   ZFDEFAULTCHANGED(0);
   EXPECT_EQ(zfCacheStatus(84), 2);
   EXPECT_EQ(zfCacheStatus(86), 1);
+}
+
+// A name put and remembered (a copy to verify, say) is opened as it stands; a
+// name the open looked up is remembered until the path is forgotten.
+TEST_F(OpenFiles, ARememberedNameIsOpenedAsItStands) {
+  const std::string copy = "\\copies\\corvanersc\\!rsc";
+  ZFFORGETPATH(83, 1);
+  ZFPUTNAME(83, copy);
+  ZFREMEMBERPATH(83);
+  ASSERT_EQ(ZFOPEN(83), 0);
+  EXPECT_EQ(owner_.names[83], copy);
+  ZFCLOSE(83);
+  ZFFORGETPATH(83, 1);
+  EXPECT_EQ(zfIsPathRemembered(83), 0);
+  ASSERT_EQ(ZFOPEN(83), 0);
+  EXPECT_TRUE(owner_.names[83].ends_with("corvanersc\\!rsc") && owner_.names[83] != copy) << owner_.names[83];
+  EXPECT_EQ(zfIsPathRemembered(83), 1);
+  const std::size_t names = owner_.names.size();
+  EXPECT_EQ(ZFLOCATE(83), 0);  // remembered: not looked up again
+  EXPECT_EQ(owner_.names.size(), names);
+  ZFCLOSE(83);
 }
 
 }  // namespace
