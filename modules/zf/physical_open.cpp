@@ -145,11 +145,11 @@ bool located(int16_t file) {
 int32_t ownerOpen(int16_t file, uint8_t mode) {
   OpenFilesShared& shared = openFilesShared();
   const bool first = isTable(file) && file != kSignatureFile && shared.recoverMarked[slot(file)] == 0;
-  if (first) ZFRECOVERSET(file, 0, 1);
+  if (first) ZFRECOVERSET(file, 0, 0);
   ZFOPENTHIS(file, mode);
   const int32_t code = errorCode();
   if (first) {
-    if (code != kInvalidFile) ZFRECOVERSET(file, 0, 0);
+    if (code != kInvalidFile) ZFRECOVERCLEAR(file, 0, 0);
     shared.recoverMarked[slot(file)] = 1;
   }
   return code;

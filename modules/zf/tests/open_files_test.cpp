@@ -98,6 +98,7 @@ class OpenFiles : public ::testing::Test {
     ASSERT_EQ(errorCode(), 0);
     gxClearShownErrors();
     shown_.reset();
+    zx_glob.ZXINIFILENAME = folder_ + "/station.set";  // the local recovery list
   }
   void TearDown() override {
     for (int16_t file = 1; file <= kLastTable; ++file) {
@@ -108,6 +109,7 @@ class OpenFiles : public ::testing::Test {
     }
     zx_glob.ZXFRAMERUNNING = 0;
     ZFCLOSETIGHTALL(1);
+    zx_glob.ZXINIFILENAME.clear();
     zfSetOpenFilesClock({});
     zf_glob = ZfGlob{};
     std::filesystem::remove_all(folder_);
@@ -568,6 +570,20 @@ TEST_F(OpenFiles, ARememberedNameIsOpenedAsItStands) {
   EXPECT_EQ(ZFLOCATE(83), 0);  // remembered: not looked up again
   EXPECT_EQ(owner_.names.size(), names);
   ZFCLOSE(83);
+}
+
+// The first open of a table in the process is bracketed by a local recovery
+// mark, which stays when the store found the file damaged (36).
+TEST_F(OpenFiles, TheFirstOpenIsBracketedByALocalRecoveryMark) {
+  owner_.openAnswer[88] = 36;
+  EXPECT_EQ(ZFOPEN(88, 0, 0, 1), 36);
+  EXPECT_EQ(ZFOPEN(89), 0);
+  EXPECT_TRUE(ZFRECOVERNEEDED(88, 0));
+  EXPECT_FALSE(ZFRECOVERNEEDED(89, 0));
+  EXPECT_FALSE(ZFRECOVERNEEDED(89, 1));
+  EXPECT_FALSE(ZFRECOVERNEEDED(0, 1));  // the data set's list is left alone
+  ZFCLOSE(89);
+  ZFRECOVERCLEAR(88, 0, 1);
 }
 
 }  // namespace
