@@ -15,7 +15,6 @@
 #include "modules/zf/zf.h"
 #include "modules/zx/zx.h"
 #include "runtime/core/command_line.h"
-#include "runtime/core/last_error.h"
 #include "runtime/core/text.h"
 #include "runtime/threads/threads.h"
 
@@ -57,13 +56,6 @@ std::optional<std::string> installationFolder(std::string_view program) {
   return std::nullopt;
 }
 
-// Opens a table for the log-in on this thread; true when it opened.
-bool openForLogin(int16_t file) {
-  if (ZFLOCATE(file) != 0) return false;
-  ZFOPENTHIS(file, 0x42);
-  return errorCode() == 0;
-}
-
 }  // namespace
 
 bool zfPreInit() {
@@ -83,8 +75,10 @@ bool zfPreInit() {
   }
   zf_glob.ZFSYSTEMPATH = *installation;
   zfSetSystemFolder(currentFolder());
+  zfResetUseCounter();
   zf_glob.zfGlobalMinFiles = 7;
   zf_glob.zfGlobalMaxFiles = 25;
+  zfCacheReset();
   ZFSETREGISTRYPATH(zf_glob.ZFREGISTRYPATH);
   return true;
 }
@@ -101,7 +95,7 @@ void zfPostInit() {
     }
     for (int16_t file = 1; file <= kLastTable; ++file) {
       if (!login.opened[file]) continue;
-      ZFCLOSETHIS(file);
+      ZFCLOSE(file);
       login.opened[file] = 0;
     }
     return;
@@ -112,7 +106,7 @@ void zfPostInit() {
     for (int16_t file = 1; file <= last; ++file) {
       if (file == kHeaderFile || file == kRegistryFile) continue;
       if (GXMONITORSTEP("Opening " + upper(ZFLABEL(file))) != 0) break;
-      if (!openForLogin(file)) break;
+      if (ZFOPEN(file) != 0) break;
       login.opened[file] = 1;
     }
     GXMONITORSTOP();
@@ -136,6 +130,13 @@ void zfFatalError(std::string_view message) {
   }
   std::fputs(("\aCorvane " + text + "\n").c_str(), stderr);
   std::_Exit(1);
+}
+
+void zfDefaultChanged() {
+  // Records are described afresh at each ZFDESCRIBE until the record
+  // descriptions keep a cache; the record caches follow the new limits now.
+  for (int16_t file = 1; file <= kLastTable; ++file)
+    zfCacheTrim(file, zf_glob.zfMaxCacheRecords, zf_glob.zfMaxCacheAge);
 }
 
 bool zfIsLoginFile(int16_t file) { return file > 0 && file <= kLastTable && loginFiles().opened[file]; }

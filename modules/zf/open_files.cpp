@@ -9,6 +9,7 @@
 #include "modules/tr/transactions.h"
 #include "modules/zf/open_files_state.h"
 #include "modules/zf/zf.h"
+#include "modules/zu/glob.h"
 
 namespace corvane {
 namespace {
@@ -66,7 +67,9 @@ int32_t openOld(int16_t file, uint8_t noPush, uint8_t boot, std::optional<std::s
 // while the process trims its idle files towards the lower limit.
 void lastClose(int16_t file) {
   const ZfOpenEntry& open = zfOpenState(file);
-  if (open.BOOTMODE) {
+  // An upgrade switches the registry between its saved copy and the live one,
+  // so the next open must resolve it again.
+  if (open.BOOTMODE || (file == kRegistryFile && zu_glob.ZUUPGRADEINPROGRESS != 0)) {
     zfClosePhysical(file, 1);
     ZFFORGETPATH(file, 0);
     return;

@@ -28,11 +28,13 @@ std::string& systemFolder() {
   return folder;
 }
 
-// One remembered-path flag per table; only the physical open and ZFREMEMBERPATH
-// set them.
-std::array<uint8_t, kLastTable + 1>& rememberedPaths() {
-  static std::array<uint8_t, kLastTable + 1> flags{};
-  return flags;
+// The remembered-path flag of a table or old-layout id: the one the physical
+// open sets and reads, so that a name put and remembered here is the one opened.
+uint8_t* rememberedPath(int16_t file) {
+  OpenFilesShared& shared = openFilesShared();
+  if (file >= 1 && file <= kLastTable) return &shared.located[static_cast<std::size_t>(file)];
+  if (file < 0 && file >= kOldestLayoutId) return &shared.oldLocated[static_cast<std::size_t>(-file)];
+  return nullptr;
 }
 
 // A drive-letter path is a name of the system's own notation that no host path
@@ -258,11 +260,14 @@ int32_t ZFLOCATE(int16_t file) {
 }
 
 void ZFREMEMBERPATH(int16_t file) {
-  if (file > 0 && file <= kLastTable) rememberedPaths()[file] = 1;
+  const std::lock_guard lock(openFilesShared().mutex);
+  if (uint8_t* flag = rememberedPath(file)) *flag = 1;
 }
 
 uint8_t zfIsPathRemembered(int16_t file) {
-  return file > 0 && file <= kLastTable ? rememberedPaths()[file] : 0;
+  const std::lock_guard lock(openFilesShared().mutex);
+  const uint8_t* flag = rememberedPath(file);
+  return flag ? *flag : 0;
 }
 
 int32_t ZFFORGETPATH(int16_t file, uint8_t quiet) {
@@ -273,7 +278,6 @@ int32_t ZFFORGETPATH(int16_t file, uint8_t quiet) {
     result = 52;
     if (!quiet) GXDISPLAYERROR(file, "zfForgetPath: Cannot physically close file!", 52);
   }
-  if (file > 0 && file <= kLastTable) rememberedPaths()[file] = 0;
   zfForgetLocation(file);
   return result;
 }

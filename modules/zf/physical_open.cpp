@@ -26,6 +26,9 @@ constexpr int32_t kNotOpen = 37;
 constexpr int32_t kAlreadyOpen = 52;
 constexpr int32_t kInvalidFile = 36;
 constexpr int32_t kStopped = -12;
+// The site a data-set build runs under: the data set has no lock file yet and
+// its boot copies are what is being built.
+constexpr uint8_t kBuildSite = 21;
 
 bool isTable(int16_t file) { return file >= 1 && file <= kLastTable; }
 std::size_t slot(int16_t file) { return static_cast<std::size_t>(file); }
@@ -142,23 +145,29 @@ bool located(int16_t file) {
 int32_t ownerOpen(int16_t file, uint8_t mode) {
   OpenFilesShared& shared = openFilesShared();
   const bool first = isTable(file) && file != kSignatureFile && shared.recoverMarked[slot(file)] == 0;
-  if (first) ZFRECOVERSET(file, 0, 1);
+  if (first) ZFRECOVERSET(file, 0, 0);
   ZFOPENTHIS(file, mode);
   const int32_t code = errorCode();
   if (first) {
-    if (code != kInvalidFile) ZFRECOVERSET(file, 0, 0);
+    if (code != kInvalidFile) ZFRECOVERCLEAR(file, 0, 0);
     shared.recoverMarked[slot(file)] = 1;
   }
   return code;
 }
 
+bool isRegistry(int16_t file) {
+  return file == kRegistryFile || (file != 0 && file == zf_glob.ZFREGISTRYPREVIOUSID);
+}
+
 // The lock file the data set journals through must exist, and the store must
 // answer it for the table; a data set without it is not one every station shares.
+// A data-set build makes the lock file, so its existence is not asked for then.
 void checkLockFile(int16_t file, int32_t code) {
   OpenFilesShared& shared = openFilesShared();
   const std::string expected = lockFileName();
   const bool opened = code == 0 || code == kAlreadyOpen;
-  if ((!opened || !shared.tcfChecked || file == kRegistryFile) && !isFile(expected)) {
+  const bool building = TRSITE() == kBuildSite;
+  if (!building && (!opened || !shared.tcfChecked || isRegistry(file)) && !isFile(expected)) {
     if (opened) ZFCLOSETHIS(file);
     const std::string registry(trim(zf_glob.ZFREGISTRYPATH));
     fatalStop(fmt::format(
@@ -169,8 +178,8 @@ void checkLockFile(int16_t file, int32_t code) {
         expected, registry.substr(0, registry.find_last_of('\\'))));
   }
   if (!opened) return;
-  shared.tcfChecked = true;
-  if (file == kRegistryFile && upper(zfSendThis(file, "TCF")) != upper(expected)) {
+  if (!building) shared.tcfChecked = true;
+  if (isRegistry(file) && upper(zfSendThis(file, "TCF")) != upper(expected)) {
     zfSendThis(file, "TCF=" + expected);
     if (upper(zfSendThis(file, "TCF")) != upper(expected)) {
       ZFCLOSETHIS(file);
@@ -229,6 +238,8 @@ int32_t zfOpenPhysical(int16_t file, uint8_t boot, uint8_t quiet, uint8_t exclus
   if (!skipResolve) {
     if (!registryChosen() && zfSetRegistry() == kErrorUserInterrupt) return kErrorUserInterrupt;
     if (boot == 1) {
+      if (TRSITE() == kBuildSite)
+        return GXDISPLAYERROR(0, "zfOpenPhysical: Attempt to open boot file while booting!", kErrorInternal);
       if (registry) return GXDISPLAYERROR(0, "zfOpenPhysical: Cannot use remote registry with a boot file", kErrorInternal);
       std::string folder(trim(zf_glob.ZFBOOTPATH));
       if (!folder.empty() && folder.back() != '\\') folder += '\\';

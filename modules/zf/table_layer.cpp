@@ -454,6 +454,16 @@ int32_t TableLayer::pop(uint8_t mode) {
   state.record = std::move(entry.record);
   state.memos = std::move(entry.memos);
   state.proforma = std::move(entry.proforma);
+  // A level without a scan of its own keeps the saved position for the level
+  // below it, whose scan it belongs to.
+  if (mode == 0 && !entry.position.empty() && thred.KEYSEQUENCE == 0) {
+    if (!state.stack.empty()) {
+      StackEntry& below = state.stack.back();
+      below.position = std::move(entry.position);
+      below.state.LASTKEYSEQUENCE = thred.LASTKEYSEQUENCE;
+    }
+    entry.position.clear();
+  }
   Table* open = mode == 0 ? handleOf(state) : nullptr;
   if (open == nullptr) return 0;
   Table& handle = *open;

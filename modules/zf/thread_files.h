@@ -3,8 +3,10 @@
 // process's file limit, idle closing and suspending, and the record cache budget.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,6 +97,21 @@ int32_t zfSuspend(int16_t file);
 // A resume that cannot open the file tries at most this often when nobody
 // answers its monitor.
 inline constexpr int kResumeAttempts = 20;
+// The station's timer, standing in for the frame's clock monitor until the
+// frame exists: while it lives, and while the frame does not run, it calls
+// ZFCLOSEIDLEFILES(0) every Interval (by default the monitor's
+// zxClockUpDateInterval seconds), which signals each thread holding files.
+class ZfIdleTimer {
+ public:
+  explicit ZfIdleTimer(std::optional<std::chrono::milliseconds> interval = std::nullopt);
+  ~ZfIdleTimer();
+  ZfIdleTimer(const ZfIdleTimer&) = delete;
+  ZfIdleTimer& operator=(const ZfIdleTimer&) = delete;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // ---- Record cache budget over every table's record cache
 int32_t zfCacheReset();

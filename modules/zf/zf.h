@@ -156,6 +156,9 @@ bool zfPreInit();
 // training data; at stop: closes those tables on the log-in thread.
 void zfPostInit();
 bool zfIsLoginFile(int16_t file);
+// A setting of the module changed (its DEFAULTCHANGED): every table's record
+// cache is trimmed to the record and age limits.
+void zfDefaultChanged();
 // Stops the system after a fatal file problem: through the frame while it runs,
 // else at once with exit code 1.
 void zfFatalError(std::string_view message);

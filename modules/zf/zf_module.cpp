@@ -15,6 +15,7 @@ class ZfModule : public TableOwner {
   ZfModule() : TableOwner("zf", layers_) {}
   bool PREINIT() override { return zfPreInit(); }
   void POSTINIT() override { zfPostInit(); }
+  void DEFAULTCHANGED(int16_t /*settingNo*/) override { zfDefaultChanged(); }
 
  private:
   TableLayer* const layers_[1] = {&zfrLayer()};

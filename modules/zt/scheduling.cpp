@@ -9,7 +9,9 @@
 #include "modules/zb/zb.h"
 #include "modules/zd/glob.h"
 #include "modules/zd/zd.h"
+#include "modules/zf/zf.h"
 #include "modules/zt/glob.h"
+#include "modules/zt/messages.h"
 #include "modules/zt/zt_state.h"
 #include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
@@ -129,6 +131,13 @@ bool ZTTHREADACCEPT(std::string_view where, int32_t* lockValue) {
                 ZBISBOOTABLE());
   if (lockValue && *lockValue != 0 && current.code == event::kOpenWindow) *lockValue = ZTUNLOCK(*lockValue);
   if (!where.empty() && zdSwitch(zd_glob.ZDLOGENABLE)) ZDLOGTRACE(where, fmt::format("Event:{}", current.code));
+  // Until the frame runs, the station's timer sends the close-idle-files signal
+  // and no event filter of the frame's answers it: the thread closes its own
+  // idle files here, and its loop has nothing more to do with the event.
+  if (current.code == kSignalFileIdle && !zx_glob.ZXFRAMERUNNING) {
+    ZFCLOSEIDLEFILES(static_cast<int16_t>(thread));
+    return false;
+  }
   const bool frameThread = zx_glob.ZXFRAMERUNNING && thread == zx_glob.ZXFRAMETHREAD;
   if (frameThread && (current.code == event::kGainFocus || current.code == event::kMoved ||
                       current.code == event::kSized))

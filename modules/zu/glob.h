@@ -2,12 +2,17 @@
 // code that reads or writes the block includes it.
 #pragma once
 
+#include <cstdint>
+
 #include "module_settings/zu.def"
 #include "modules/common/glob.h"
 
 namespace corvane {
 
 struct ZuGlob {
+  // An upgrade is running: the live data set is being preserved or restored.
+  // Stand-in: no upgrade runs yet, so nothing sets it.
+  uint8_t ZUUPGRADEINPROGRESS = 0;
   CORVANE_SETTING_FIELDS(zu)
 };
 extern ZuGlob zu_glob;

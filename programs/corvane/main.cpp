@@ -15,6 +15,7 @@
 #include "modules/common/module.h"
 #include "modules/common/module_list.h"
 #include "modules/zd/zd.h"
+#include "modules/zf/zf.h"
 #include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 #include "runtime/core/command_line.h"
@@ -145,7 +146,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> finished = finishOrder();
     fmt::print("Started: {} modules, start counter at {}\n  finish order: {}\n", finished.size(),
                zx_glob.ZXSTARTCLOCK, fmt::join(finished, " "));
-    web::waitForStop();
+    {
+      const ZfIdleTimer idleFiles;  // until the frame's clock monitor does it
+      web::waitForStop();
+    }
   } else {
     fmt::print("Start-up failed\n");
   }

@@ -17,7 +17,11 @@
 #include "modules/gx/tests/shown_dialogs.h"
 #include "modules/zf/table_layer.h"
 #include "modules/zf/tests/recording_owner.h"
+#include "modules/tr/transactions.h"
 #include "modules/zf/zf.h"
+#include "modules/zt/messages.h"
+#include "modules/zt/scheduling.h"
+#include "modules/zu/glob.h"
 #include "modules/zx/zx.h"
 #include "runtime/core/last_error.h"
 #include "runtime/threads/threads.h"
@@ -31,9 +35,11 @@ constexpr int16_t kZfr = kRegistryFile;
 // the data set's lock file, and whose record caches are counts.
 class FileOwner : public zf_test::RecordingOwner {
  public:
+  explicit FileOwner(std::string_view id = "rs") : RecordingOwner(id) {}
   std::string lockFile;
   std::map<int16_t, int32_t> openAnswer;  // the next answers of op 1, by file
   std::map<int16_t, int32_t> cached;
+  std::map<int16_t, std::string> names;  // physical names put
   std::vector<std::string> stack;
   std::vector<ZfThredEntry> saved;  // the state a push saves, as a table layer keeps it
 
@@ -43,6 +49,7 @@ class FileOwner : public zf_test::RecordingOwner {
     setErrorCode(code);
     return code;
   }
+  void ZFPUTNAME(int16_t file, std::string_view name) override { names[file] = name; }
   std::string ZFSENDTHIS(int16_t /*file*/, std::string_view command) override {
     return command == "TCF" ? lockFile : "";
   }
@@ -91,6 +98,7 @@ class OpenFiles : public ::testing::Test {
     ASSERT_EQ(errorCode(), 0);
     gxClearShownErrors();
     shown_.reset();
+    zx_glob.ZXINIFILENAME = folder_ + "/station.set";  // the local recovery list
   }
   void TearDown() override {
     for (int16_t file = 1; file <= kLastTable; ++file) {
@@ -101,15 +109,18 @@ class OpenFiles : public ::testing::Test {
     }
     zx_glob.ZXFRAMERUNNING = 0;
     ZFCLOSETIGHTALL(1);
+    zx_glob.ZXINIFILENAME.clear();
     zfSetOpenFilesClock({});
     zf_glob = ZfGlob{};
     std::filesystem::remove_all(folder_);
     leaveThread();
   }
   static zfr::Record& buffer() { return zfrLayer().record<zfr::Record>(); }
-  // Four registry records 1 to 4, read in key 1 as ZFSET would start the scan.
-  static void fourRecords() {
-    for (int32_t n = 1; n <= 4; ++n) {
+  // Four registry records 1 to 4 (added backwards: file order is not key
+  // order), read in key 1 as ZFSET would start the scan.
+  static void fourRecords(bool backwards = false) {
+    for (int32_t i = 1; i <= 4; ++i) {
+      const int32_t n = backwards ? 5 - i : i;
       zfClearRecordThis(kZfr, 0);
       buffer().RecNo = n;
       buffer().Site = 1;
@@ -359,6 +370,220 @@ TEST_F(OpenFiles, AMissingLockFileOrAReadOnlyDatabaseStops) {
         ZFOPEN(kZfr);
       },
       ::testing::ExitedWithCode(1), "is marked as read-only when write access is required");
+}
+
+
+// A level that has no scan of its own hands a position saved above it down to
+// the level whose scan it is.
+TEST_F(OpenFiles, APositionSavedAboveALevelWithoutScanGoesToTheScanBelow) {
+  ASSERT_EQ(ZFOPEN(kZfr), 0);
+  fourRecords(true);
+  EXPECT_EQ(next(), 1);
+  EXPECT_EQ(next(), 2);
+  ASSERT_EQ(ZFOPEN(kZfr), 0);  // reads nothing, starts no scan
+  ASSERT_EQ(ZFOPEN(kZfr), 0);
+  EXPECT_EQ(zfThred(kZfr).LASTKEYSEQUENCE, 1);  // the outer scan, carried up
+  zfClearRecordThis(kZfr, 0);
+  buffer().RecNo = 4;
+  ZFSAVEPOSITION(kZfr, 0);
+  ZFGETTHIS(kZfr, 1);
+  ASSERT_EQ(buffer().RecNo, 4);
+  ZFCLOSE(kZfr);
+  EXPECT_EQ(zfThred(kZfr).LASTKEYSEQUENCE, -1);  // saved, now for the level below
+  ZFCLOSE(kZfr);
+  EXPECT_EQ(buffer().RecNo, 2);
+  EXPECT_EQ(next(), 3);
+  ZFCLOSE(kZfr);
+  EXPECT_TRUE(errors().empty());
+}
+
+// The upgrade system's copies of older layouts, in the zu module's place: they
+// open and close as told and answer the data set's lock file.
+class OldLayoutCopies : public zf_test::RecordingOwner {
+ public:
+  OldLayoutCopies() : RecordingOwner("zu") {}
+  std::string lockFile;
+  std::string name;
+  int32_t ZUOLDFILEDO(int16_t file, int16_t op, int16_t arg) override {
+    calls.push_back(fmt::format("ZUOLDFILEDO {} {} {}", file, op, arg));
+    setErrorCode(0);
+    return 0;
+  }
+  void ZUOLDPUTNAME(int16_t /*file*/, std::string_view newName) override { name = newName; }
+  std::string ZUOLDSENDTHIS(int16_t /*file*/, std::string_view command) override {
+    return command == "TCF" ? lockFile : "";
+  }
+};
+
+TEST_F(OpenFiles, OldLayoutCopiesOpenAloneFromThePreviousFolderAndAreNeverHeld) {
+  OldLayoutCopies zu;
+  zu.lockFile = owner_.lockFile;
+  zf_glob.ZFPREVIOUSPATH = systemPath(folder_ + "/previous") + "\\";
+  const int32_t openBefore = zfOpenFiles();
+  ASSERT_EQ(ZFOPEN(-5), 0);
+  EXPECT_EQ(zu.calls, std::vector<std::string>{"ZUOLDFILEDO -5 1 18"});  // exclusive, 12h
+  EXPECT_TRUE(zu.name.starts_with(zf_glob.ZFPREVIOUSPATH + "corvane")) << zu.name;
+  EXPECT_EQ(zfOpenState(-5).EXCLUSIVE, 1);
+  EXPECT_EQ(zfOpenFiles(), openBefore + 1);
+  ASSERT_EQ(ZFOPEN(-5, 1), 0);  // counted; no stack for older layouts
+  EXPECT_EQ(zfThred(-5).REOPENED, 1);
+  EXPECT_EQ(ZFSAVEPOSITION(-5, 1), -7);
+  EXPECT_EQ(ZFPUSH(-5, 0), -7);
+  ZFCLOSE(-5);
+  EXPECT_EQ(zfOpenState(-5).OPENED, 1);
+  ZFCLOSE(-5);  // the last close closes the copy and forgets its name
+  EXPECT_EQ(zfOpenState(-5).OPENED, 0);
+  EXPECT_EQ(zu.calls.back(), "ZUOLDFILEDO -5 3 0");
+  EXPECT_EQ(zu.name, "");
+  EXPECT_EQ(zfOpenFiles(), openBefore);
+
+  gxClearShownErrors();
+  shown_.reset();
+  EXPECT_EQ(ZFOPEN(-5, 0, 1), -13);
+  EXPECT_EQ(ZFOPEN(-5, 0, 0, 0, 0, "\\elsewhere\\corvanezfr"), -9);
+  std::vector<std::string> causes;
+  for (const testing::ShownError& error : errors()) causes.push_back(error.cause);
+  EXPECT_EQ(causes, (std::vector<std::string>{"zfOpen: Attempt to open old boot file []",
+                                              "zfOpen: Cannot use remote registry with an old file"}));
+  EXPECT_EQ(zfOpenState(-5).OPENCOUNT, 0);
+}
+
+TEST_F(OpenFiles, TheRegistryClosesAtItsLastCloseDuringAnUpgrade) {
+  zu_glob.ZUUPGRADEINPROGRESS = 1;
+  ASSERT_EQ(ZFOPEN(kZfr), 0);
+  ZFCLOSE(kZfr);
+  EXPECT_EQ(zfOpenState(kZfr).OPENED, 0);
+  EXPECT_EQ(ZFGETNAME(kZfr), "");  // resolved afresh at the next open
+  zu_glob.ZUUPGRADEINPROGRESS = 0;
+  ASSERT_EQ(ZFOPEN(kZfr), 0);
+  ZFCLOSE(kZfr);
+  EXPECT_EQ(zfOpenState(kZfr).OPENED, 1);  // held idle again
+}
+
+// A data-set build (site 21) makes the data set's lock file itself: its
+// absence stops nothing then, but a boot copy is not opened during a build.
+TEST_F(OpenFiles, ADataSetBuildAsksNoLockFileAndOpensNoBootCopy) {
+  trSetSite(21);
+  std::filesystem::remove(folder_ + "/corvane.tcf");
+  const int32_t code = ZFOPEN(kZfr, 0, 0, 1);
+  EXPECT_EQ(code, 2);  // the store's own answer, not a stop
+  EXPECT_EQ(ZFOPEN(84, 0, 1), -9);
+  trSetSite(0);
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_EQ(errors()[0].cause, "zfOpenPhysical: Attempt to open boot file while booting!");
+  EXPECT_EQ(zfOpenState(84).OPENED, 0);
+}
+
+// The log-in opens the first tables on its thread through the counted opens and
+// closes them there at stop. Their owners (as, bm, cs, dr) have no table layer
+// yet, so owners standing in for them answer the file operations.
+TEST_F(OpenFiles, TheLogInOpensTheFirstTablesAndClosesThemAtStop) {
+  std::vector<std::unique_ptr<FileOwner>> owners;
+  for (const std::string_view id : {"as", "bm", "cs", "dr"}) {
+    owners.push_back(std::make_unique<FileOwner>(id));
+    owners.back()->lockFile = owner_.lockFile;
+  }
+  zf_glob.zfOpenAllOnLogin = 1;
+  zf_glob.zfGlobalMaxFiles = 25;
+  const auto loginFiles = [] {
+    std::string files;
+    for (int16_t file = 1; file <= kLastTable; ++file)
+      if (zfIsLoginFile(file) && zfOpenState(file).OPENCOUNT == 1) files += fmt::format("{} ", file);
+    return files;
+  };
+  const auto stop = [] {
+    zx_glob.ZXSHUTTINGDOWN = 1;
+    zfPostInit();
+    zx_glob.ZXSHUTTINGDOWN = 0;
+  };
+  owners[0]->openAnswer[5] = 2;  // the first failure ends the opening
+  zfPostInit();
+  EXPECT_EQ(loginFiles(), "1 2 3 4 ");
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_EQ(errors()[0].cause, "zfOpenPhysical: zfOpenUsing(FileId,42h)");
+  stop();
+  EXPECT_EQ(loginFiles(), "");
+  EXPECT_EQ(zfOpenState(4).OPENCOUNT, 0);
+
+  zfPostInit();  // up to the file limit, 25
+  std::string all;
+  for (int16_t file = 1; file <= 25; ++file) all += fmt::format("{} ", file);
+  EXPECT_EQ(loginFiles(), all);
+  EXPECT_EQ(zfOpenState(26).OPENED, 0);
+  stop();
+  EXPECT_EQ(loginFiles(), "");
+  for (int16_t file = 1; file <= 25; ++file) EXPECT_EQ(zfOpenState(file).OPENCOUNT, 0) << file;
+}
+
+// Until the frame runs, the station's timer signals a thread that holds files,
+// and the thread's event filter closes its idle files.
+TEST_F(OpenFiles, TheStationTimerMakesAThreadCloseItsIdleFiles) {
+  int32_t now = 1000;
+  zfSetOpenFilesClock([&] { return now; });
+  zf_glob.zfHoldFileOpenTime = 10;
+  ASSERT_EQ(ZFOPEN(83), 0);
+  ZFCLOSE(83);
+  now += 1001;
+  {
+    const ZfIdleTimer timer(std::chrono::milliseconds(10));
+    const std::optional<Event> signal =
+        waitEvent([](const Event& e) { return e.code == kSignalFileIdle; }, std::chrono::seconds(20));
+    ASSERT_TRUE(signal.has_value());
+  }
+  EXPECT_EQ(zfOpenState(83).OPENED, 1);
+  EXPECT_FALSE(ZTTHREADACCEPT());  // the loop has nothing more to do with it
+  EXPECT_EQ(zfOpenState(83).OPENED, 0);
+  while (discardEvent()) {
+  }
+}
+
+// A changed setting of the module trims every record cache to the new limits.
+TEST_F(OpenFiles, AChangedSettingTrimsTheRecordCaches) {
+  zf_glob.zfMaxCacheRecords = 5;
+  zf_glob.zfMaxCacheSize = 1000;
+  zf_glob.zfMaxCacheAge = 10;
+  zfCacheReset();
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(zfCacheKeep(84));
+  ASSERT_TRUE(zfCacheKeep(86));
+  zf_glob.zfMaxCacheRecords = 2;
+  ZFDEFAULTCHANGED(0);
+  EXPECT_EQ(zfCacheStatus(84), 2);
+  EXPECT_EQ(zfCacheStatus(86), 1);
+}
+
+// A name put and remembered (a copy to verify, say) is opened as it stands; a
+// name the open looked up is remembered until the path is forgotten.
+TEST_F(OpenFiles, ARememberedNameIsOpenedAsItStands) {
+  const std::string copy = "\\copies\\corvanersc\\!rsc";
+  ZFFORGETPATH(83, 1);
+  ZFPUTNAME(83, copy);
+  ZFREMEMBERPATH(83);
+  ASSERT_EQ(ZFOPEN(83), 0);
+  EXPECT_EQ(owner_.names[83], copy);
+  ZFCLOSE(83);
+  ZFFORGETPATH(83, 1);
+  EXPECT_EQ(zfIsPathRemembered(83), 0);
+  ASSERT_EQ(ZFOPEN(83), 0);
+  EXPECT_TRUE(owner_.names[83].ends_with("corvanersc\\!rsc") && owner_.names[83] != copy) << owner_.names[83];
+  EXPECT_EQ(zfIsPathRemembered(83), 1);
+  const std::size_t names = owner_.names.size();
+  EXPECT_EQ(ZFLOCATE(83), 0);  // remembered: not looked up again
+  EXPECT_EQ(owner_.names.size(), names);
+  ZFCLOSE(83);
+}
+
+// The first open of a table in the process is bracketed by a local recovery
+// mark, which stays when the store found the file damaged (36).
+TEST_F(OpenFiles, TheFirstOpenIsBracketedByALocalRecoveryMark) {
+  owner_.openAnswer[88] = 36;
+  EXPECT_EQ(ZFOPEN(88, 0, 0, 1), 36);
+  EXPECT_EQ(ZFOPEN(89), 0);
+  EXPECT_TRUE(ZFRECOVERNEEDED(88, 0));
+  EXPECT_FALSE(ZFRECOVERNEEDED(89, 0));
+  EXPECT_FALSE(ZFRECOVERNEEDED(89, 1));
+  EXPECT_FALSE(ZFRECOVERNEEDED(0, 1));  // the data set's list is left alone
+  ZFCLOSE(89);
+  ZFRECOVERCLEAR(88, 0, 1);
 }
 
 }  // namespace

@@ -415,7 +415,15 @@ TEST_F(ZfDataSet, TheModuleStartsFromItsInstallation) {
     }
   }
   setProgramPath("sys/corvane");
+  // The operation counter and the cache budget start afresh.
+  zfCacheReset();
+  zfCacheCharge(kRegistryFile, 3);
+  ASSERT_GT(zfCacheStatus(0), 0);
+  ZFCLOSE(0);  // refused, but counted
+  ASSERT_GT(zfUseCounter(), 1);
   EXPECT_TRUE(zfPreInit());
+  EXPECT_EQ(zfUseCounter(), 1);
+  EXPECT_EQ(zfCacheStatus(0), 0);
   EXPECT_EQ(zf_glob.ZFSYSTEMPATH, ZFPATH());
   setProgramPath("");
 
