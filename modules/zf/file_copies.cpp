@@ -76,6 +76,18 @@ int32_t connectionFor(int16_t file, Connection*& connection, const TableInfo*& t
   return 0;
 }
 
+// Takes the table out of use and finds what a copy of it works with: the
+// thread's connection, the declaration and the host path of the other file.
+int32_t prepareCopy(int16_t file, std::string_view other, Connection*& connection, const TableInfo*& table,
+                    std::string& host) {
+  if (ZFCLOSETIGHT(file) == 0) return kFileAlreadyOpen;
+  if (const int32_t code = connectionFor(file, connection, table); code != 0) return code;
+  const std::optional<std::string> path = hostPath(ZFPHYSICALNAME(other));
+  if (!path) return kPathNotFound;
+  host = *path;
+  return 0;
+}
+
 }  // namespace
 
 uint8_t ZFEXISTS(int16_t file, std::optional<std::string_view> name, uint8_t quick, uint8_t quiet, uint8_t /*unused*/) {
@@ -145,30 +157,28 @@ int32_t ZFGETDOSINFO(std::string_view path, DIRQ& entry) {
 
 int32_t ZFCOPYOUT(int16_t file, std::string_view target) {
   const std::string report = "zfCopyOut: " + std::string(clip(target));
-  if (ZFCLOSETIGHT(file) == 0) return GXDISPLAYERROR(file, report, kFileAlreadyOpen);
   Connection* connection = nullptr;
   const TableInfo* table = nullptr;
-  if (const int32_t code = connectionFor(file, connection, table); code != 0) return GXDISPLAYERROR(file, report, code);
-  const std::optional<std::string> host = hostPath(ZFPHYSICALNAME(target));
-  if (!host) return GXDISPLAYERROR(file, report, kPathNotFound);
+  std::string host;
+  if (const int32_t code = prepareCopy(file, target, connection, table, host); code != 0)
+    return GXDISPLAYERROR(file, report, code);
   // The copy carries the table's header records when its data file has them.
   const TableInfo& header = zfHeaderTable(file);
   const TableInfo* both[] = {table, &header};
   const bool signed_ = connection->checkLayout(header) == kStoreOk;
-  const int32_t code = exportTables(*connection, std::span<const TableInfo* const>(both, signed_ ? 2 : 1), *host);
+  const int32_t code = exportTables(*connection, std::span<const TableInfo* const>(both, signed_ ? 2 : 1), host);
   return code == 0 ? 0 : GXDISPLAYERROR(file, report, code);
 }
 
 int32_t ZFCOPYIN(int16_t file, std::string_view source) {
   const std::string report = "zfCopyIn: " + std::string(clip(source));
-  if (ZFCLOSETIGHT(file) == 0) return GXDISPLAYERROR(file, report, kFileAlreadyOpen);
   Connection* connection = nullptr;
   const TableInfo* table = nullptr;
-  if (const int32_t code = connectionFor(file, connection, table); code != 0) return GXDISPLAYERROR(file, report, code);
-  const std::optional<std::string> host = hostPath(ZFPHYSICALNAME(source));
-  if (!host) return GXDISPLAYERROR(file, report, kPathNotFound);
+  std::string host;
+  if (const int32_t code = prepareCopy(file, source, connection, table, host); code != 0)
+    return GXDISPLAYERROR(file, report, code);
   // Only the table's records are replaced: its header records stay this data set's.
-  const int32_t code = connection->importTable(*table, *host);
+  const int32_t code = connection->importTable(*table, host);
   return code == 0 ? 0 : GXDISPLAYERROR(file, report, code);
 }
 

@@ -14,6 +14,7 @@
 
 #include "runtime/core/last_error.h"
 #include "runtime/store/attached.h"
+#include "runtime/store/integrity.h"
 #include "runtime/store/lock_file.h"
 #include "runtime/store/schema.h"
 #include "runtime/store/store.h"
@@ -322,17 +323,11 @@ int32_t Connection::checkTable(const TableInfo& table) {
   sqlite3_stmt* statement = nullptr;
   const std::string sql = fmt::format("PRAGMA main.integrity_check({})", store::schemaOf(table).name());
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return answer(mapError(sqlite3_errcode(db_)));
-  bool sound = true, onlyIndexes = true;
-  int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    const std::string_view line(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    if (line == "ok") continue;
-    sound = false;
-    if (line.find("index") == std::string_view::npos) onlyIndexes = false;
-  }
+  int rc = SQLITE_OK;
+  const int32_t code = store::integrityAnswer(statement, rc);
   sqlite3_finalize(statement);
   if (rc != SQLITE_DONE) return answer(mapError(rc));
-  return answer(sound ? kStoreOk : onlyIndexes ? kKeysNeedRebuild : kDriverError);
+  return answer(code);
 }
 
 int32_t Connection::reindexTable(const TableInfo& table, int key) {

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "runtime/store/integrity.h"
 #include "runtime/store/lock_file.h"
 #include "runtime/store/schema.h"
 #include "runtime/store/store.h"
@@ -95,17 +96,11 @@ int32_t checkDatabase(const std::string& path) {
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v2(database.db(), "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK)
     return codeOf(sqlite3_errcode(database.db()));
-  bool sound = true, onlyIndexes = true;
-  int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    const std::string_view line(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    if (line == "ok") continue;
-    sound = false;
-    if (line.find("index") == std::string_view::npos) onlyIndexes = false;
-  }
+  int rc = SQLITE_OK;
+  const int32_t code = store::integrityAnswer(statement, rc);
   sqlite3_finalize(statement);
   if (rc != SQLITE_DONE) return codeOf(rc) == kStoreOk ? kDriverError : codeOf(rc);
-  return sound ? kStoreOk : onlyIndexes ? kKeysNeedRebuild : kDriverError;
+  return code;
 }
 
 int32_t refillTables(const std::string& path, std::span<const std::string_view> labels, const std::string& from) {
