@@ -22,4 +22,9 @@ bool ZBVERSION(int16_t major, int16_t minor, std::string_view title);
 // Stand-in: never.
 bool ZBISBOOTABLE();
 
+// ---- The data set's header record
+// The number (1 or 2) of the header record in use in every data file of the
+// data set: 1 for a data set the boot system built.
+extern int32_t ZBACTIVESET;
+
 }  // namespace corvane

@@ -234,7 +234,9 @@ int32_t zfOpenPhysical(int16_t file, uint8_t boot, uint8_t quiet, uint8_t exclus
       return GXDISPLAYERROR(file, "Open:Corvane limit exceeded", kTooManyOpen);
   }
   if (file == 0) return GXDISPLAYERROR(0, "zfOpenPhysical: No FileId", kErrorBadFileId);
-  const bool skipResolve = file == kSignatureFile || (file > 0 ? boot == 0 && located(file) : located(file));
+  // A remembered path (a copy being verified or rebuilt) is opened as it is named.
+  const bool skipResolve = file == kSignatureFile || (file > 0 ? boot == 0 && located(file) : located(file)) ||
+                           (boot == 0 && !registry && zfIsPathRemembered(file) != 0);
   if (!skipResolve) {
     if (!registryChosen() && zfSetRegistry() == kErrorUserInterrupt) return kErrorUserInterrupt;
     if (boot == 1) {

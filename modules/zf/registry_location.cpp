@@ -26,34 +26,6 @@ constexpr std::string_view kNoRegistry = "NoRegistrySet";
 // then no longer read.
 std::atomic<bool> registryFound{false};
 
-enum class Presence { Exists, Missing, OtherLayout };
-
-// The registry's database, named by the registry's internal name.
-std::optional<std::string> registryHostPath(std::string_view internalName) {
-  std::string_view name = trim(internalName);
-  if (const std::size_t inner = name.find("\\!"); inner != std::string_view::npos) name = name.substr(0, inner);
-  return hostPath(name);
-}
-
-bool registryFileExists(std::string_view internalName) {
-  const std::optional<std::string> host = registryHostPath(internalName);
-  std::error_code error;
-  return host && std::filesystem::exists(*host + ".sqlite", error);
-}
-
-// Whether the registry table opens under its current declaration.
-Presence registryLayout(std::string_view internalName) {
-  const std::optional<std::string> host = registryHostPath(internalName);
-  if (!host) return Presence::Missing;
-  std::shared_ptr<DataSet> dataSet;
-  if (DataSet::open(*host, false, dataSet) != kStoreOk) return Presence::Missing;
-  std::unique_ptr<Connection> connection;
-  if (dataSet->connect(connection) != kStoreOk) return Presence::Missing;
-  const int32_t code = connection->checkLayout(zfr::table);
-  if (code == kStoreOk) return Presence::Exists;
-  return code == kInvalidDeclaration ? Presence::OtherLayout : Presence::Missing;
-}
-
 bool driveForm(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
 
 // The registry path as it is kept: no extension, relative to the system folder
@@ -128,20 +100,19 @@ uint8_t ZFSETREGISTRYPATH(std::optional<std::string_view> path, uint8_t previous
   settleDataSetName();
 
   const std::string name = zfRegistryName(kRegistryFile, previous, 1);
-  if (!registryFileExists(name)) return noRegistry(2);
-  switch (registryLayout(name)) {
-    case Presence::Exists:
+  if (ZFEXISTS(kRegistryFile, name, 1, 1) != 1) return noRegistry(2);
+  switch (ZFEXISTS(kRegistryFile, name, 0, 1)) {
+    case 1:
       if (path && !previous) rememberInLocalContext();
       zf_glob.ZFREGISTRYPREVIOUSID = 0;
       registryFound = true;
       return 1;
-    case Presence::Missing:
-      return noRegistry(0);
-    case Presence::OtherLayout:
+    case 3:
       // No older layout of the registry is known, so none is tried.
       return noRegistry(3);
+    default:
+      return noRegistry(0);
   }
-  return noRegistry(0);
 }
 
 std::string ZFGETGLOBALINI(uint8_t installation) {

@@ -108,6 +108,23 @@ struct TableLayer::Instance {
   std::vector<StackEntry> stack;
 };
 
+std::optional<std::string> zfDataSetOfName(std::string_view name) { return dataSetOf(name); }
+
+int32_t zfStoreOfName(std::string_view name, bool create, std::shared_ptr<DataSet>& dataSet, ThreadStore*& out) {
+  return linkFor(name, create, dataSet, out);
+}
+
+void zfLeaveDataSet(const std::string& registry) {
+  std::shared_ptr<DataSet> dataSet;
+  if (sharedDataSet(registry, false, dataSet) == kStoreOk) leaveThreadStore(*dataSet);
+}
+
+const TableInfo* zfTableInfo(int16_t file) {
+  const auto* owner = dynamic_cast<const TableOwner*>(ownerOf(file));
+  const TableLayer* layer = owner != nullptr ? owner->layerOf(file) : nullptr;
+  return layer != nullptr ? &layer->table() : nullptr;
+}
+
 TableLayer::TableLayer(const TableInfo& table, LayerTraits traits) : table_(&table), traits_(traits) {}
 TableLayer::~TableLayer() = default;
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +25,7 @@
 namespace corvane {
 
 class Connection;
+class DataSet;
 class Table;
 class ThreadStore;
 
@@ -185,5 +188,18 @@ class TableOwner : public Module {
  private:
   std::span<TableLayer* const> layers_;
 };
+
+// ---- For the file system's work on whole tables and their header tables
+// The declaration of a table (1 to 138) from its owner's layer; nullptr when
+// its owner has not declared it.
+const TableInfo* zfTableInfo(int16_t file);
+// The data set a physical name lies in and the calling thread's side of it: 0
+// or the store's code (2 when the name names no data file).
+// The data set's host registry path (without extension) a physical name lies in.
+std::optional<std::string> zfDataSetOfName(std::string_view name);
+int32_t zfStoreOfName(std::string_view name, bool create, std::shared_ptr<DataSet>& dataSet, ThreadStore*& out);
+// Ends the calling thread's connection to the data set at Registry (host path),
+// its tables closed, so that the data set can be replaced.
+void zfLeaveDataSet(const std::string& registry);
 
 }  // namespace corvane

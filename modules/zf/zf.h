@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "modules/common/lifecycle.h"
+#include "modules/zb/tables/zbs.h"
 #include "modules/zf/catalogue.h"
 #include "modules/zf/tables/zfr.h"
 #include "modules/zf/thread_files.h"
@@ -130,6 +131,80 @@ void zfResetRegistryFound();  // forgets that a registry was found (a new start)
 // The data set's context file "corvane.set" in the registry folder, or with
 // Installation the installation's "system.set".
 std::string ZFGETGLOBALINI(uint8_t installation);
+
+// ---- Header records: beside each table, in the same database, its header
+// table (the label and "V", the layout of zbs) with records 1 and 2
+// The header table of a table (1 to 138).
+const TableInfo& zfHeaderTable(int16_t file);
+// The header table's internal name while a header is open, else empty.
+std::string zfHeaderName();
+// Creates the table under Name (any name of its data file), or empties it.
+int32_t zfCreateDataFile(int16_t file, std::string_view name);
+// zfCreateDataFile, then its header records written afresh.
+int32_t zfNewDataFile(int16_t file, std::string_view name);
+// Makes sure the header table of the data file holds records 1 and 2; Rewrite
+// writes both afresh (keeping their move data).
+int32_t zfCreateSignature(int16_t file, uint8_t rewrite, std::string_view name);
+// Opens the header of the table's data file (the registered one when Name is
+// omitted or blank) for the calling thread; nested opens of the same file count.
+int32_t ZFOPENSIGNATURE(int16_t file, std::optional<std::string_view> name = std::nullopt);
+void ZFCLOSESIGNATURE(int16_t file);
+// Reads header record RecNo (0: the active set's) and checks that it names the table.
+int32_t ZFLOADSIGNATURE(int16_t file, zbs::Record& header, int32_t recNo = 0,
+                        std::optional<std::string_view> name = std::nullopt);
+// Writes Header over the header record with its number.
+int32_t ZFWRITESIGNATURE(int16_t file, const zbs::Record& header, std::optional<std::string_view> name = std::nullopt);
+// The window that sets one table's path: 1 when a new path was saved. Stand-in:
+// a user who cancels (0).
+uint8_t zfSetPath(int16_t file, std::string_view reason);
+
+// ---- Verifying and rebuilding a table's file (Name: a copy of it; omitted or
+// blank: the registered file)
+// Reads the records (all with FullRead, else ten from each end), every key from
+// both ends and the record-number key, and checks the table's storage; unless
+// NoWriteCheck, adds and deletes a record in three transactions. RecoveryMark
+// enters a failing file in the data set's recovery list. 0 or an error code.
+int32_t ZFVERIFYFILE(int16_t file, std::optional<std::string_view> name, uint8_t noWriteCheck, uint8_t fullRead,
+                     uint8_t quiet, uint8_t recoveryMark);
+// Rebuilds every key, then numbers the records that lack a record number.
+int32_t ZFREBUILDFILE(int16_t file, std::optional<std::string_view> name = std::nullopt);
+
+// ---- Existence, information and copies of a table's file
+// 1 the table's file exists and the table opens in it (Quick: its data file
+// exists and holds the table), 2 no such file or table, 3 the table is stored
+// under another layout or could not be closed for the test.
+uint8_t ZFEXISTS(int16_t file, std::optional<std::string_view> name = std::nullopt, uint8_t quick = 0,
+                 uint8_t quiet = 0, uint8_t unused = 0);
+// A directory entry: long and short name, date and clock of the last change,
+// bytes and attributes (bit 0 read-only).
+struct DIRQ {
+  std::string NAME;
+  std::string SHORTNAME;
+  int32_t DATE = 0;
+  int32_t TIME = 0;
+  int64_t SIZE = 0;
+  uint8_t ATTRIB = 0;
+};
+// A table's data file: the database's name and last change, and the bytes the
+// table itself takes in it. UseCurrentName takes the name the table is opened
+// under instead of its registered one. 0 or an error code.
+int32_t zfGetFileInfo(int16_t file, uint8_t useCurrentName, DIRQ& entry);
+// Any file, named by a system path or an internal name.
+int32_t ZFGETDOSINFO(std::string_view path, DIRQ& entry);
+// Copies the table (with its header records) into a single-table file at Target.
+int32_t ZFCOPYOUT(int16_t file, std::string_view target);
+// Replaces the table's records by those of the single-table file at Source;
+// the table keeps this data set's header records.
+int32_t ZFCOPYIN(int16_t file, std::string_view source);
+
+// ---- Whole data sets
+// Copies the data set at Source (a registry path) over the one at Target in
+// one consistent state, its sessions and log-in log emptied; VerifyOnly checks
+// the target alone. 0, -12, or the code of the step that failed.
+int32_t zfCopyDataSet(uint8_t verifyOnly, std::string_view source, std::string_view target);
+// Deletes the registry records of a site, a station of it and a file (0: all),
+// in one transaction: its end's answer, or -12.
+int32_t ZFCLEARREGISTRY(std::optional<uint8_t> site, std::optional<std::string_view> station, int16_t file);
 
 // ---- Recovery lists: marks of unfinished work on a table's file, in the local
 // context file or (Global) in the data set's; file 133 stands for the data file

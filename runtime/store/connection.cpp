@@ -13,6 +13,8 @@
 #include <fmt/format.h>
 
 #include "runtime/core/last_error.h"
+#include "runtime/store/attached.h"
+#include "runtime/store/integrity.h"
 #include "runtime/store/lock_file.h"
 #include "runtime/store/schema.h"
 #include "runtime/store/store.h"
@@ -272,26 +274,6 @@ int32_t layoutIn(Connection& connection, const store::TableSchema& schema, const
   return columns == schema.columns() ? kStoreOk : kInvalidDeclaration;
 }
 
-// Attaches a single-table file as "copy" for as long as it lives.
-class Attached {
- public:
-  Attached(Connection& connection, const std::string& path) : connection_(connection) {
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(connection.db(), "ATTACH DATABASE ? AS copy", -1, &statement, nullptr);
-    sqlite3_bind_text(statement, 1, path.c_str(), -1, SQLITE_TRANSIENT);
-    code_ = connection.mapError(sqlite3_step(statement));
-    sqlite3_finalize(statement);
-  }
-  ~Attached() {
-    if (code_ == kStoreOk) sqlite3_exec(connection_.db(), "DETACH DATABASE copy", nullptr, nullptr, nullptr);
-  }
-  int32_t code() const { return code_; }
-
- private:
-  Connection& connection_;
-  int32_t code_;
-};
-
 }  // namespace
 
 int32_t Connection::checkLayout(const TableInfo& table) { return answer(layoutIn(*this, store::schemaOf(table), "main")); }
@@ -301,7 +283,7 @@ int32_t Connection::exportTable(const TableInfo& table, const std::string& path)
   const store::TableSchema& schema = store::schemaOf(table);
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
-  const Attached copy(*this, path);
+  const store::Attached copy(*this, path);
   if (copy.code() != kStoreOk) return answer(copy.code());
   if (exec("PRAGMA copy.journal_mode = DELETE") != kStoreOk) return answer(lastCode_);
   // One transaction: the copy is one consistent state of the table.
@@ -322,7 +304,7 @@ int32_t Connection::importTable(const TableInfo& table, const std::string& path)
   if (inTransaction_) return answer(kAccessDenied);
   if (!std::filesystem::exists(path)) return answer(kFileNotFound);
   const store::TableSchema& schema = store::schemaOf(table);
-  const Attached copy(*this, path);
+  const store::Attached copy(*this, path);
   if (copy.code() != kStoreOk) return answer(copy.code());
   if (const int32_t code = layoutIn(*this, schema, "copy"); code != kStoreOk)
     return answer(code == kFileNotFound ? kInvalidDeclaration : code);
@@ -341,17 +323,11 @@ int32_t Connection::checkTable(const TableInfo& table) {
   sqlite3_stmt* statement = nullptr;
   const std::string sql = fmt::format("PRAGMA main.integrity_check({})", store::schemaOf(table).name());
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return answer(mapError(sqlite3_errcode(db_)));
-  bool sound = true, onlyIndexes = true;
-  int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    const std::string_view line(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    if (line == "ok") continue;
-    sound = false;
-    if (line.find("index") == std::string_view::npos) onlyIndexes = false;
-  }
+  int rc = SQLITE_OK;
+  const int32_t code = store::integrityAnswer(statement, rc);
   sqlite3_finalize(statement);
   if (rc != SQLITE_DONE) return answer(mapError(rc));
-  return answer(sound ? kStoreOk : onlyIndexes ? kKeysNeedRebuild : kDriverError);
+  return answer(code);
 }
 
 int32_t Connection::reindexTable(const TableInfo& table, int key) {

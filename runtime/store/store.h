@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -345,6 +346,29 @@ class Table {
   std::unordered_map<uint64_t, sqlite3_stmt*> statements_;
   std::map<std::string, sqlite3_stmt*> putStatements_;  // by the fields a put writes
 };
+
+// ---- Copies of tables and of whole data sets
+// Copies Tables (a table and the header table beside it) into a single-table
+// file at Path, replacing it, in one read of the data set; refused (5) inside
+// a transaction.
+int32_t exportTables(Connection& connection, std::span<const TableInfo* const> tables, const std::string& path);
+// The bytes the table and its indexes take in the database; -1 when unknown.
+int64_t tableBytes(Connection& connection, const TableInfo& table);
+// Writes the whole database of Connection's data set into a new file at Path,
+// one consistent state of every table; refused (5) inside a transaction.
+int32_t copyDatabase(Connection& connection, const std::string& path);
+// Checks every table and index of the database file at Path: 0 sound, 46 when
+// only indexes are wrong, 90 else, 2 when there is no such file.
+int32_t checkDatabase(const std::string& path);
+// In the database file at Path, replaces the records of each table of Labels it
+// holds by those of the same table in the database at From (none when From
+// lacks the file or the table), in one transaction.
+int32_t refillTables(const std::string& path, std::span<const std::string_view> labels, const std::string& from);
+// Puts the database file at Path in place of the database of the data set at
+// RegistryPath (host path without extension), under the data set's
+// maintenance lock: 5 while any connection uses it. The file is made durable
+// before the rename, so the data set is either the old one or the new, whole.
+int32_t replaceDatabase(const std::string& registryPath, const std::string& path);
 
 // ---- This thread's tables
 // A table as one thread uses it: its handle, and the thread's record and memo
