@@ -2,12 +2,15 @@
 // code that reads or writes the block includes it.
 #pragma once
 
+#include <cstdint>
+
 #include "module_settings/zu.def"
 #include "modules/common/glob.h"
 
 namespace corvane {
 
 struct ZuGlob {
+  uint8_t ZUUPGRADEINPROGRESS = 0;  // set while an upgrade runs: tables written are preserved first
   CORVANE_SETTING_FIELDS(zu)
 };
 extern ZuGlob zu_glob;

@@ -339,6 +339,13 @@ int16_t gxShowMessage(std::string_view text, std::string_view title, MessageIcon
     autoCloseSeconds = as_glob.asRespondTicks;
   ZDLOGTRACE("gxShowMessage", text);
   if (okType && counts().inhibit) return 0;
+  if (trStoreTransactionOpen()) {
+    // The store transaction holds the data set for every station: nobody is
+    // asked, the default answers, and the station's log keeps the message.
+    fmt::print(stderr, "[{}] {}: {} (answered by default inside a transaction)\n", clip(ZTTHREADNAME(0)), title,
+               text);
+    return defaultButton == kButtonOk ? kButtonYes : defaultButton;
+  }
 
   const int32_t thread = threadNumber();
   ZTCSWAIT(1, true);
