@@ -237,7 +237,10 @@ std::vector<std::string> TableSchema::createStatements(const std::string& schema
   for (int index : foldFields_)
     columns += fmt::format(", {} TEXT NOT NULL DEFAULT ''",
                            quoted(fmt::format("{}{}", kFoldPrefix, table_->fields()[static_cast<std::size_t>(index)].name)));
-  for (const FieldInfo& memo : table_->memos()) columns += fmt::format(", {} TEXT NOT NULL DEFAULT ''", quoted(memo.name));
+  for (const FieldInfo& memo : table_->memos())
+    columns += memo.storage == Storage::Bytes
+                   ? fmt::format(", {} BLOB NOT NULL DEFAULT ({})", quoted(memo.name), emptyValue(memo))
+                   : fmt::format(", {} TEXT NOT NULL DEFAULT ''", quoted(memo.name));
 
   std::vector<std::string> statements{fmt::format("CREATE TABLE {}.{} ({}) STRICT", schema, name_, columns)};
   for (int k = 1; k <= table_->keyCount(); ++k) {
@@ -312,7 +315,9 @@ int TableSchema::bindMemos(sqlite3_stmt* statement, int first, const std::byte* 
   int parameter = first;
   for (const FieldInfo& memo : table_->memos()) {
     if (memos == nullptr) {
-      sqlite3_bind_text(statement, parameter++, "", 0, SQLITE_STATIC);
+      // A byte memo's column is a BLOB, which a strict table keeps from taking text.
+      if (memo.storage == Storage::Bytes) sqlite3_bind_zeroblob(statement, parameter++, static_cast<int>(memo.size));
+      else sqlite3_bind_text(statement, parameter++, "", 0, SQLITE_STATIC);
       continue;
     }
     bindField(statement, parameter++, memo, memos + memo.offset);

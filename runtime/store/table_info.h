@@ -7,9 +7,12 @@
 // event-log and measure parts, older layouts) that generic code reads.
 //
 //   #define zfr_FIELDS(F) F(RecNo, LONG, 0) F(Site, BYTE, kTypeInt) F(Station, STRING<32>, kTypeStr)
-//   #define zfr_MEMOS(M)  M(Notes, 1024)
+//   #define zfr_MEMOS(M)  M(Notes, 1024) M(Image, 4096, kMemoBytes)
 //   #define zfr_KEYS(K)   K(RecNoKey, "RecNo", 3, kKeyExact) K(SiteKey, "Site,Station", 2, kKeyCaseBlind)
 //   CORVANE_TABLE(zfr)
+//
+// A memo is text (blank-padded, stored clipped) unless declared kMemoBytes: a
+// byte memo may hold zero bytes and is stored whole, as a BLOB.
 //
 // Field types: BYTE, SHORT, LONG, REAL, STRING<n> (text), BYTES<n> (bytes kept
 // whole), an array as Id<LONG[4]>, or a group struct of such fields. Every field
@@ -51,6 +54,10 @@ using Id = T;  // lets an array type stand as one macro argument: Id<LONG[4]>
 }  // namespace fields
 
 enum class Storage : uint8_t { Byte, Short, Long, Real, Text, Bytes, Group };
+
+// The kinds of memo: text, or bytes kept whole (zero bytes included).
+enum class MemoKind : uint8_t { Text, Bytes };
+inline constexpr MemoKind kMemoBytes = MemoKind::Bytes;
 
 // A group struct used as a field declares `static constexpr bool kGroup = true`.
 template <class T>
@@ -261,6 +268,9 @@ constexpr KeyInfo makeKey(std::string_view name, std::string_view components, ui
   return key;
 }
 
+template <std::size_t N, MemoKind K = MemoKind::Text>
+using MemoType = std::conditional_t<K == MemoKind::Text, fields::STRING<N>, fields::BYTES<N>>;
+
 template <class T>
 constexpr uint16_t countOf() {
   if constexpr (std::is_array_v<T>) return static_cast<uint16_t>(std::extent_v<T>);
@@ -284,17 +294,17 @@ constexpr bool followsDeclaration(const std::array<FieldInfo, N>& fields, std::s
 
 // ---- The declaration macros
 #define CORVANE_TABLE_MEMBER(name, type, ltype) type name;
-#define CORVANE_TABLE_MEMO_MEMBER(name, size) ::corvane::fields::STRING<size> name;
+#define CORVANE_TABLE_MEMO_MEMBER(name, size, ...) ::corvane::table_build::MemoType<size __VA_OPT__(, ) __VA_ARGS__> name;
 #define CORVANE_TABLE_COUNT(...) +1
 #define CORVANE_TABLE_SIZE(name, type, ltype) +sizeof(type)
 #define CORVANE_TABLE_ALIGNMENT(name, type, ltype) \
   static_assert(alignof(type) == 1, "field " #name " has a type of alignment 1 (a packed number, text, bytes)");
-#define CORVANE_TABLE_MEMO_SIZE(name, size) +(size)
+#define CORVANE_TABLE_MEMO_SIZE(name, size, ...) +(size)
 #define CORVANE_TABLE_FIELD_INFO(name, type, ltype)                                                   \
   ::corvane::FieldInfo{#name, 0, ::corvane::storageOf<type>(), sizeof(type),                          \
                        ::corvane::table_build::countOf<type>(), offsetof(Record, name), ltype, false},
-#define CORVANE_TABLE_MEMO_INFO(name, size) \
-  ::corvane::FieldInfo{#name, 0, ::corvane::Storage::Text, size, 1, offsetof(Memos, name), 0, true},
+#define CORVANE_TABLE_MEMO_INFO(name, size, ...)                                                      \
+  ::corvane::FieldInfo{#name, 0, ::corvane::storageOf<decltype(Memos::name)>(), size, 1, offsetof(Memos, name), 0, true},
 #define CORVANE_TABLE_KEY_INFO(name, components, kind, attributes) \
   ::corvane::table_build::makeKey(#name, components, kind, attributes, kFields),
 #define CORVANE_TABLE_KEY_NUMBER(name, components, kind, attributes) name,

@@ -1,6 +1,7 @@
 // The store within one process: key order, case folding, optional keys,
 // positions, watched writes, unique keys, open modes, table copies and each
 // thread's own tables.
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -204,6 +205,48 @@ TEST_F(StoreTest, FieldsAndMemosRoundTripAndMemosAreReadWhenAsked) {
   EXPECT_EQ(table_->getByPointer(999, RecordRef(test_tables::tsa, &byNumber)), kRecordNotFound);
   EXPECT_EQ(records(*table_, tsa::RecNoKey), 1);
   EXPECT_EQ(records(*table_, tsa::AmountKey), 1);
+}
+
+TEST_F(StoreTest, ByteMemosKeepZeroBytesThroughAddPutAndGet) {
+  using test_tables::tsc;
+  ASSERT_EQ(connection_->createTable(test_tables::tsc), kStoreOk);
+  Table table(*connection_, test_tables::tsc);
+  ASSERT_EQ(table.open(OpenMode::Shared), kStoreOk);
+  const std::string_view image("\x01\x00\x00 x\x00\xFF ", 8);
+  tsc::Record in{};
+  tsc::Memos memos{};
+  in.Code = "a";
+  in.Value.assign(std::string_view("\x00\x02", 2));
+  memos.Notes = "text";
+  memos.Image.assign(image);
+  ASSERT_EQ(table.add(RecordRef(test_tables::tsc, &in, &memos)), kStoreOk);
+  tsc::Record other{};
+  other.Value.assign(std::string_view("\x00\x10", 2));
+  ASSERT_EQ(table.add(RecordRef(test_tables::tsc, &other)), kStoreOk);  // no memos: an empty byte memo
+
+  // The bytes key finds the record by its zero bytes; the memo comes back whole.
+  tsc::Record out{};
+  tsc::Memos outMemos{};
+  out.Value.assign(std::string_view("\x00\x02", 2));
+  const RecordRef ref(test_tables::tsc, &out, &outMemos);
+  ASSERT_EQ(table.get(tsc::ValueKey, ref), kStoreOk);
+  EXPECT_EQ(out.Code, "a");
+  EXPECT_EQ(outMemos.Image.view().substr(0, image.size()), image);
+  EXPECT_TRUE(std::all_of(outMemos.Image.view().begin() + image.size(), outMemos.Image.view().end(),
+                          [](char c) { return c == '\0'; }));
+  EXPECT_EQ(outMemos.Notes, "text");
+
+  outMemos.Image.assign(std::string_view("\x00\x00\x07", 3));
+  ASSERT_EQ(table.put(ref), kStoreOk);
+  tsc::Memos again{};
+  ASSERT_EQ(table.get(tsc::ValueKey, RecordRef(test_tables::tsc, &out, &again)), kStoreOk);
+  EXPECT_EQ(again.Image, outMemos.Image);
+
+  out.Value.assign(std::string_view("\x00\x10", 2));
+  ASSERT_EQ(table.get(tsc::ValueKey, RecordRef(test_tables::tsc, &out, &again)), kStoreOk);
+  EXPECT_TRUE(again.Image.zero());
+  EXPECT_EQ(test_tables::tsc.memos()[1].storage, Storage::Bytes);
+  EXPECT_EQ(test_tables::tsc.memos()[0].storage, Storage::Text);
 }
 
 TEST_F(StoreTest, OpenModesAreLocksOnTheLockFile) {

@@ -1,6 +1,6 @@
 // Two small tables for the tests of the table declarations and the store: tsa
-// with every kind of field, a memo and keys of every kind, and tsb with a
-// numbered key.
+// with every kind of field, a memo and keys of every kind, tsb with a
+// numbered key, and tsc with a byte memo.
 #pragma once
 
 #include "runtime/store/table_info.h"
@@ -48,7 +48,19 @@ CORVANE_TABLE(tsa)
   K(ParentKey, "Parent, Sequence", 7, kKeyExact)
 CORVANE_TABLE(tsb)
 
+// tsc: a byte memo beside a text memo, and a key over a bytes field.
+#define tsc_FIELDS(F)          \
+  F(RecNo, LONG, 0)            \
+  F(Code, STRING<8>, kTypeStr) \
+  F(Value, BYTES<8>, kTypeStr)
+#define tsc_MEMOS(M) M(Notes, 64) M(Image, 64, kMemoBytes)
+#define tsc_KEYS(K)                     \
+  K(RecNoKey, "RecNo", 3, kKeyOptional) \
+  K(ValueKey, "Value", 1, kKeyExact)
+CORVANE_TABLE(tsc)
+
 namespace corvane::test_tables {
+inline constexpr TableInfo tsc{"tsc", 903, "ix", "Test C", ::corvane::tsc::layout, {}};
 inline constexpr TableInfo tsa{"tsa", 901, "ix", "Test A", ::corvane::tsa::layout, {}};
 inline constexpr TableInfo tsb{"tsb", 902, "ix", "Test B", ::corvane::tsb::layout, {}};
 }  // namespace corvane::test_tables
