@@ -234,6 +234,42 @@ TEST_F(Transactions, BookkeepingAroundATransaction) {
   EXPECT_EQ(TRLOGMISSINGRECORD(42, 5), 0);
 }
 
+// A record image is bytes: one with zero bytes inside, and one of zero bytes
+// only, come back as they were written.
+TEST_F(Transactions, RecordImagesKeepTheirZeroBytes) {
+  ZFPUTNAME(kTroFile, systemPath(folder_ + "/corvanetro"));
+  zfCreateThis(kTroFile);
+  ZFOPENTHIS(kTroFile, 0x42);
+  ASSERT_EQ(errorCode(), 0);
+  const RecordRef buffer = trLayer(kTroFile).buffer();
+  tro::Record& image = buffer.as<tro::Record>();
+  tro::Memos& memos = *reinterpret_cast<tro::Memos*>(buffer.memos());
+  const std::string_view bytes("\x00\x01\x00 x\x00\xFF", 7);
+  TRPREPARE("Images");
+  TRINCLUDE(kTroFile, 2);
+  TRBEGIN(0);
+  for (const int32_t clock : {1, 2}) {
+    zfClearRecordThis(kTroFile, 0);
+    image.Clock = clock;
+    image.Field = "Record";
+    if (clock == 1) memos.Image.assign(bytes);
+    ZFADDTHIS(kTroFile);
+    TRCHECK(kTroFile);
+  }
+  ASSERT_EQ(TREND(), 0);
+  zfClearRecordThis(kTroFile, 0);
+  image.Clock = 1;
+  ZFGETTHIS(kTroFile, tro::ClockKey);
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(memos.Image.view().substr(0, bytes.size()), bytes);
+  EXPECT_EQ(memos.Image.view().find_first_not_of('\0', bytes.size()), std::string_view::npos);
+  image.Clock = 2;
+  ZFGETTHIS(kTroFile, tro::ClockKey);
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_TRUE(memos.Image.zero());
+  ZFCLOSETHIS(kTroFile);
+}
+
 TEST_F(Transactions, WithoutEventsNothingIsLoggedAndTheStampIsDateAndClock) {
   tr_glob.trEnableMultiSite = 0;
   TRPREPARE("Quiet");
