@@ -28,8 +28,8 @@ namespace corvane {
 namespace {
 
 constexpr int16_t kWritten[] = {kTreFile, kTrsFile, kTrwFile, kTrxFile};
-constexpr int kPerProcess = 40;  // sites 0 to 199 stay unique
-constexpr int kPerKilled = 30;   // the killed stations' sites 1 to 210 too
+constexpr int kPerProcess = 40;  // numbers 1 to 40 and 101 to 140
+constexpr int kPerKilled = 30;   // the killed stations' numbers 1 to 210
 
 void nameTables(const std::string& folder) {
   for (const int16_t file : kWritten) ZFPUTNAME(file, systemPath(folder + "/corvane" + ZFLABEL(file)));
@@ -56,6 +56,25 @@ std::string makeDataSet() {
   return folder;
 }
 
+// Adds the record numbered N to trs, trw or trx, with its event: the site,
+// station and lock name are unique as N is below 256.
+void addNumbered(int16_t file, int32_t n) {
+  zfClearRecordThis(file, 0);
+  if (file == kTrsFile) {
+    trLayer(kTrsFile).record<trs::Record>().RecNo = n;
+    trLayer(kTrsFile).record<trs::Record>().Site = static_cast<uint8_t>(n);
+  } else if (file == kTrwFile) {
+    trLayer(kTrwFile).record<trw::Record>().RecNo = n;
+    trLayer(kTrwFile).record<trw::Record>().Station = "W" + std::to_string(n);
+  } else {
+    trLayer(kTrxFile).record<trx::Record>().RecNo = n;
+    trLayer(kTrxFile).record<trx::Record>().Name = "L" + std::to_string(n);
+  }
+  ZFADDTHIS(file);
+  TRCHECK(file);
+  TREVENT(file, n, kEventInsert);
+}
+
 // One station: kPerProcess two-table transactions with events; the exit code
 // counts the transactions that did not commit.
 int station(const std::string& folder, int32_t first) {
@@ -66,18 +85,8 @@ int station(const std::string& folder, int32_t first) {
     TRINCLUDE(kTrsFile);
     TRINCLUDE(kTrwFile);
     TRBEGIN(0);
-    zfClearRecordThis(kTrsFile, 0);
-    trLayer(kTrsFile).record<trs::Record>().RecNo = n;
-    trLayer(kTrsFile).record<trs::Record>().Site = static_cast<uint8_t>(n % 200);
-    ZFADDTHIS(kTrsFile);
-    TRCHECK(kTrsFile);
-    TREVENT(kTrsFile, n, kEventInsert);
-    zfClearRecordThis(kTrwFile, 0);
-    trLayer(kTrwFile).record<trw::Record>().RecNo = n;
-    trLayer(kTrwFile).record<trw::Record>().Station = "W" + std::to_string(n);
-    ZFADDTHIS(kTrwFile);
-    TRCHECK(kTrwFile);
-    TREVENT(kTrwFile, n, kEventInsert);
+    addNumbered(kTrsFile, n);
+    addNumbered(kTrwFile, n);
     if (TREND(1, 0) != 0) ++failed;
   }
   return failed;
@@ -131,28 +140,12 @@ TEST(TransactionProcesses, TwoStationsWriteInTurnLosingNothing) {
 [[noreturn]] void writeUntilKilled(const std::string& folder, int32_t first, int pipe) {
   if (!startStation(folder)) _exit(100);
   for (const int16_t file : kWritten) ZFOPENTHIS(file, 0x42);
+  constexpr int16_t kThree[] = {kTrsFile, kTrwFile, kTrxFile};
   for (int32_t n = first; n < first + kPerKilled; ++n) {
     TRPREPARE("Killed station");
-    for (const int16_t file : {kTrsFile, kTrwFile, kTrxFile}) TRINCLUDE(file, 2);
+    for (const int16_t file : kThree) TRINCLUDE(file, 2);
     TRBEGIN(0);
-    zfClearRecordThis(kTrsFile, 0);
-    trLayer(kTrsFile).record<trs::Record>().RecNo = n;
-    trLayer(kTrsFile).record<trs::Record>().Site = static_cast<uint8_t>(n);
-    ZFADDTHIS(kTrsFile);
-    TRCHECK(kTrsFile);
-    TREVENT(kTrsFile, n, kEventInsert);
-    zfClearRecordThis(kTrwFile, 0);
-    trLayer(kTrwFile).record<trw::Record>().RecNo = n;
-    trLayer(kTrwFile).record<trw::Record>().Station = "W" + std::to_string(n);
-    ZFADDTHIS(kTrwFile);
-    TRCHECK(kTrwFile);
-    TREVENT(kTrwFile, n, kEventInsert);
-    zfClearRecordThis(kTrxFile, 0);
-    trLayer(kTrxFile).record<trx::Record>().RecNo = n;
-    trLayer(kTrxFile).record<trx::Record>().Name = "L" + std::to_string(n);
-    ZFADDTHIS(kTrxFile);
-    TRCHECK(kTrxFile);
-    TREVENT(kTrxFile, n, kEventInsert);
+    for (const int16_t file : kThree) addNumbered(file, n);
     if (write(pipe, &n, sizeof n) != sizeof n) _exit(101);
     TREND(1, 0);
   }

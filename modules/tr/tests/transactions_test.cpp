@@ -148,15 +148,19 @@ TEST_F(Transactions, ADuplicateIsExplainedWithBothRecords) {
   testing::ShownDialogs shown;
   EXPECT_EQ(threeTableTransaction(1), 0);
   trs::Record& site = trLayer(kTrsFile).record<trs::Record>();
-  TRPREPARE("Second site");
-  TRINCLUDE(kTrsFile, 2);
-  TRBEGIN(0);
-  zfClearRecordThis(kTrsFile, 0);
-  site.RecNo = 2;
-  site.Site = 2;
-  ZFADDTHIS(kTrsFile);
-  TRCHECK(kTrsFile);
-  ASSERT_EQ(TREND(), 0);
+  // One trs record added in a transaction of its own; what its end answers.
+  const auto addSite = [&](int32_t recNo, uint8_t number) {
+    TRPREPARE("Site");
+    TRINCLUDE(kTrsFile, 2);
+    TRBEGIN(0);
+    zfClearRecordThis(kTrsFile, 0);
+    site.RecNo = recNo;
+    site.Site = number;
+    ZFADDTHIS(kTrsFile);
+    TRCHECK(kTrsFile);
+    return TREND(0, 0);
+  };
+  ASSERT_EQ(addSite(2, 2), 0);
   TRPREPARE("Clash");
   TRINCLUDE(kTrsFile, 2);
   TRBEGIN(0);
@@ -175,15 +179,7 @@ TEST_F(Transactions, ADuplicateIsExplainedWithBothRecords) {
   const std::string put = shown.messages()[0].text;
   EXPECT_NE(put.find("] (put)\nDup is ["), std::string::npos) << put;
   EXPECT_NE(put.find("This RecNo:2, Dup RecNo:1"), std::string::npos) << put;
-  TRPREPARE("Again");
-  TRINCLUDE(kTrsFile, 2);
-  TRBEGIN(0);
-  zfClearRecordThis(kTrsFile, 0);
-  site.RecNo = 1;
-  site.Site = 1;
-  ZFADDTHIS(kTrsFile);
-  TRCHECK(kTrsFile);
-  EXPECT_EQ(TREND(0, 0), 40);
+  EXPECT_EQ(addSite(1, 1), 40);
   ASSERT_EQ(shown.messages().size(), 2u);
   const std::string add = shown.messages()[1].text;
   EXPECT_NE(add.find("] (add)\nDup is ["), std::string::npos) << add;
