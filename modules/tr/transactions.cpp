@@ -82,6 +82,7 @@ struct State {
   std::array<uint8_t, kLastFile + 1> mode{};
   std::array<bool, kLastFile + 1> opened{};  // opened by the transaction: it closes them
   std::array<bool, kLastFile + 1> recoveryMarked{};
+  std::array<bool, kLastFile + 1> fastMarked{};  // marked until fast mode ends
   std::array<int32_t, kLastFile + 1> commits{};
 
   std::vector<Connection*> frame;     // connections whose store transaction this one began
@@ -240,12 +241,14 @@ int32_t retryFrame(int32_t code) {
     if (!monitorOpen) monitorOpen = GXMONITORSTART("Accessing database [" + s.name + "]", 0, true);
     const bool answerable = monitorOpen && screenAttached() && !ASISAGENT();
     if (!answerable && attempt > kBeginAttempts) break;
-    if (tr_glob.trMinTransactionInterval > 99) {
-      if (answerable)
-        GXMONITORPAUSE(static_cast<int32_t>(std::lround(tr_glob.trMinTransactionInterval / 100.0)));
-      else
-        pause(tr_glob.trMinTransactionInterval);
-    }
+    // The pause question is the pause when someone can answer it; else, or
+    // for a shorter interval, a plain pause: a table locked elsewhere answers
+    // at once, and trying without one would take the data set from the other
+    // stations over and over.
+    if (answerable && tr_glob.trMinTransactionInterval > 99)
+      GXMONITORPAUSE(static_cast<int32_t>(std::lround(tr_glob.trMinTransactionInterval / 100.0)));
+    else
+      pause(tr_glob.trMinTransactionInterval);
     if (monitorOpen && GXMONITORSTEP(fmt::format("Access attempt#{}", attempt)) != 0) {
       code = kFileLocked;  // the user cancelled: the monitor has aborted the transaction
       break;
@@ -271,23 +274,30 @@ void beginFrame() {
 }
 
 // Tables are marked for recovery only in their first trRigorousCheckLimit
-// committed transactions after the start.
+// committed transactions after the start. Fast mode commits nothing until it
+// flushes, so its tables stay marked from their first transaction to the end
+// of fast mode: once each, not twice a transaction.
 void setRecoveryMarks() {
   State& s = state();
+  const bool fast = s.fastThread.load() == self();
   for (int16_t file = 1; file <= kLastFile; ++file) {
     if (!s.included[file]) continue;
     const bool mark = s.commits[static_cast<std::size_t>(file)] < tr_glob.trRigorousCheckLimit;
+    if (fast) {
+      if (mark && !s.fastMarked[file]) ZFRECOVERSET(file, 0, 0);
+      s.fastMarked[file] = s.fastMarked[file] || mark;
+      continue;
+    }
     if (mark) ZFRECOVERSET(file, 0, 0);
     s.recoveryMarked[file] = mark;
   }
 }
 
-void clearRecoveryMarks() {
-  State& s = state();
+void clearRecoveryMarks(std::array<bool, kLastFile + 1>& marked) {
   for (int16_t file = 1; file <= kLastFile; ++file) {
-    if (!s.recoveryMarked[file]) continue;
+    if (!marked[file]) continue;
     ZFRECOVERCLEAR(file, 0, 0);
-    s.recoveryMarked[file] = false;
+    marked[file] = false;
   }
 }
 
@@ -332,7 +342,7 @@ int32_t flushFast() {
 // ---- The steps of the outermost TREND
 void endStep() {
   State& s = state();
-  clearRecoveryMarks();
+  clearRecoveryMarks(s.recoveryMarked);
   if (s.burstStart == 0 || GXELAPSEDTICKS(s.burstStart) >= tr_glob.trMinTransactionInterval) s.burstStart = clockNow();
   s.logoutDone = false;
   trThred().transaction = 0;
@@ -838,6 +848,7 @@ void TRSAFETRANSACTIONS() {
   if (--s.fastDepth > 0) return;
   for (Connection* connection : s.streamed) connection->endStream();
   s.streamed.clear();
+  clearRecoveryMarks(s.fastMarked);
   s.lastFlush = s.eventCounter;
   s.fastThread = 0;
   lock.unlock();

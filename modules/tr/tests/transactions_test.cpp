@@ -198,6 +198,16 @@ TEST_F(Transactions, BookkeepingAroundATransaction) {
   EXPECT_TRUE(ZFRECOVERNEEDED(kTreFile, 0));
   EXPECT_EQ(TREND(), 0);
   EXPECT_FALSE(ZFRECOVERNEEDED(kTrsFile, 0));
+  TRFASTTRANSACTIONS();  // marked from the first transaction to the end of fast mode
+  for (int i = 0; i < 2; ++i) {
+    TRPREPARE("Fast");
+    TRINCLUDE(kTrsFile, 2);
+    TRBEGIN(0);
+    EXPECT_EQ(TREND(), 0);
+    EXPECT_TRUE(ZFRECOVERNEEDED(kTrsFile, 0));
+  }
+  TRSAFETRANSACTIONS();
+  EXPECT_FALSE(ZFRECOVERNEEDED(kTrsFile, 0));
   tr_glob.trRigorousCheckLimit = 0;
   TRPREPARE("Unmarked");
   TRINCLUDE(kTrsFile, 2);
