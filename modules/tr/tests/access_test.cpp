@@ -78,7 +78,7 @@ bool monitorShowed(uint64_t version, std::string_view message) {
 // Another holder of the event log keeps the begin out: it tries again, the
 // monitor counting the attempts, until the user cancels at its question.
 TEST_F(Access, TheBeginTriesAgainUnderTheMonitorUntilTheUserCancels) {
-  tr_glob.trMinTransactionInterval = 500;  // the question between attempts closes itself after 5 seconds
+  tr_glob.trMinTransactionInterval = 3000;  // the question between attempts closes itself after 30 seconds
   gx_glob.gxMonitorInterval = 1;
   ZFOPENTHIS(kTreFile, 0x42);
   ZFLOCKTHIS(kTreFile, 1);
@@ -130,7 +130,7 @@ TEST_F(Access, NothingWaitsForTheUserInsideTheStoreTransaction) {
     openInside = trStoreTransactionOpen();
     confirmInside = GXCONFIRM("Inside?");
     cancelInside = GXCONFIRMCANCEL("Inside, three ways?");
-    GXMONITORPAUSE(5);
+    GXMONITORPAUSE(30);
     stepInside = GXMONITORSTEP("Inside", 1, false, true);
     stage = 1;
     TREND();
