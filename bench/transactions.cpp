@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "modules/tr/glob.h"
+#include "modules/zx/glob.h"
 #include "modules/gx/data/paths.h"
 #include "modules/tr/tr.h"
 #include "modules/zf/zf.h"
@@ -45,6 +46,7 @@ struct Fixture {
     check(mkdtemp(folder.data()) != nullptr, "mkdtemp");
     std::ofstream(folder + "/corvane.tcf").put('\0');
     check(adoptThread() != 0, "adoptThread");
+    zx_glob.ZXINIFILENAME = systemPath(folder + "/corvane.ini");  // the recovery marks' context file
     for (const int16_t file : {kTreFile, kTrsFile, kTrwFile}) {
       ZFPUTNAME(file, systemPath(folder + "/corvane" + ZFLABEL(file)));
       zfCreateThis(file);

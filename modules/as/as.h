@@ -14,5 +14,8 @@ namespace corvane {
 // True in the agent session (reporter, timed jobs), where nobody sits at the
 // screen. Stand-in: never.
 bool ASISAGENT();
+// Writes the date and clock into this session's station record (Force: even
+// when written lately). Stand-in: no station records yet; nothing is written.
+void ASLOGCLOCK(uint8_t force = 0);
 
 }  // namespace corvane

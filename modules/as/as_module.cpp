@@ -15,4 +15,6 @@ Module& asModule() {
 
 bool ASISAGENT() { return false; }
 
+void ASLOGCLOCK(uint8_t /*force*/) {}
+
 }  // namespace corvane

@@ -14,6 +14,7 @@
 #include "modules/gx/data/word_wrap.h"
 #include "modules/gx/data/words.h"
 #include "modules/gx/data_services/context_files.h"
+#include "modules/gx/data_services/record_lists.h"
 #include "modules/gx/data_services/registry.h"
 #include "modules/gx/data_services/stacks.h"
 #include "modules/gx/types/basic_types.h"

@@ -61,7 +61,7 @@ CORVANE_TABLE(trl)
   F(User, LONG, kTypeInt)          \
   F(Station, STRING<32>, kTypeStr) \
   F(Site, BYTE, kTypeInt)
-#define tro_MEMOS(M) M(Image, 16384)
+#define tro_MEMOS(M) M(Image, 16384, kMemoBytes)
 #define tro_KEYS(K) K(ClockKey, "Clock", 2, kKeyCaseBlind)
 CORVANE_TABLE(tro)
 

@@ -3,6 +3,8 @@
 #include "modules/as/glob.h"
 #include "modules/tr/glob.h"
 #include "modules/tr/transactions.h"
+#include "modules/zu/glob.h"
+#include "modules/zx/glob.h"
 
 #include <fmt/format.h>
 
@@ -10,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -17,15 +20,20 @@
 #include <vector>
 
 #include "modules/as/as.h"
-#include "modules/gx/ui_services/errors.h"
-#include "modules/gx/ui_services/messages.h"
+#include "modules/gx/gx.h"
 #include "modules/tr/tr.h"
+#include "modules/zb/zb.h"
+#include "modules/zd/zd.h"
 #include "modules/zf/zf.h"
+#include "modules/zt/zt.h"
+#include "modules/zu/zu.h"
+#include "modules/zx/zx.h"
 #include "runtime/core/calendar.h"
 #include "runtime/core/error_codes.h"
 #include "runtime/core/last_error.h"
 #include "runtime/store/store.h"
 #include "runtime/threads/threads.h"
+#include "runtime/ui/ui.h"
 
 namespace corvane {
 namespace {
@@ -34,6 +42,7 @@ constexpr int16_t kLastFile = 138;
 constexpr int32_t kWrongThread = -3;
 constexpr int32_t kAccepted = 30;  // the store's begin also accepted
 constexpr int64_t kClocksPerDay = 8'640'000;
+constexpr int16_t kRecordLogFile = 42;  // its own missing records are never listed
 
 struct NestedEntry {
   int16_t file;
@@ -64,10 +73,16 @@ struct State {
   std::vector<std::optional<std::vector<NestedEntry>>> enclosing;
   int64_t eventCounter = 0;
   int64_t lastFlush = 0;
+  int32_t consecutive = 0;  // transactions begun in the current burst
+  int32_t burstStart = 0;   // the clock that opened it; 0 before the first
+  std::atomic<bool> clockLogged{false};
+  std::atomic<bool> clockLogDeferred{false};
 
   std::array<bool, kLastFile + 1> included{};
   std::array<uint8_t, kLastFile + 1> mode{};
   std::array<bool, kLastFile + 1> opened{};  // opened by the transaction: it closes them
+  std::array<bool, kLastFile + 1> recoveryMarked{};
+  std::array<bool, kLastFile + 1> fastMarked{};  // marked until fast mode ends
   std::array<int32_t, kLastFile + 1> commits{};
 
   std::vector<Connection*> frame;     // connections whose store transaction this one began
@@ -197,22 +212,102 @@ void pause(int32_t hundredths) {
   runBlocking([&] { std::this_thread::sleep_for(std::chrono::milliseconds(hundredths * 10)); });
 }
 
-void beginFrame() {
+bool retryable(int32_t code) { return code == kFileLocked || code == kCannotLogTransaction; }
+
+// A thread that begins more than trMaxConsecutiveTransactions transactions
+// within trMinTransactionInterval waits that long, so that other stations get
+// at the data set; only while the frame runs and the system is not stopping.
+void throttle() {
   State& s = state();
-  s.logoutDone = false;
-  int32_t code = lockAndLogout();
-  for (int attempt = 2; (code == kFileLocked || code == kCannotLogTransaction) && attempt <= kBeginAttempts;
-       ++attempt) {
-    rollbackFrame();
-    if (tr_glob.trMinTransactionInterval > 99) pause(tr_glob.trMinTransactionInterval);
+  if (tr_glob.trMaxConsecutiveTransactions == 0 || zx_glob.ZXFRAMERUNNING == 0 || zx_glob.ZXSHUTTINGDOWN != 0) return;
+  if (s.burstStart != 0 && GXELAPSEDTICKS(s.burstStart) < tr_glob.trMinTransactionInterval) {
+    if (++s.consecutive > tr_glob.trMaxConsecutiveTransactions)
+      ZTWAIT(tr_glob.trMinTransactionInterval, "Delaying: " + s.name);
+  } else {
+    s.consecutive = 1;
+  }
+}
+
+// While another station holds the data set the begin tries again, under a
+// monitor the user may cancel. Nobody can cancel without a screen, in the
+// agent, or when the monitor runs on another thread: then it gives up after
+// kBeginAttempts. Between attempts no store transaction is open, so the
+// monitor's pause question holds up no other station.
+int32_t retryFrame(int32_t code) {
+  State& s = state();
+  bool monitorOpen = false;
+  for (int attempt = 2; retryable(code); ++attempt) {
+    rollbackFrame();  // first: a monitor is not started inside a store transaction
+    if (!monitorOpen) monitorOpen = GXMONITORSTART("Accessing database [" + s.name + "]", 0, true);
+    const bool answerable = monitorOpen && screenAttached() && !ASISAGENT();
+    if (!answerable && attempt > kBeginAttempts) break;
+    // The pause question is the pause when someone can answer it; else, or
+    // for a shorter interval, a plain pause: a table locked elsewhere answers
+    // at once, and trying without one would take the data set from the other
+    // stations over and over.
+    if (answerable && tr_glob.trMinTransactionInterval > 99)
+      GXMONITORPAUSE(static_cast<int32_t>(std::lround(tr_glob.trMinTransactionInterval / 100.0)));
+    else
+      pause(tr_glob.trMinTransactionInterval);
+    if (monitorOpen && GXMONITORSTEP(fmt::format("Access attempt#{}", attempt)) != 0) {
+      code = kFileLocked;  // the user cancelled: the monitor has aborted the transaction
+      break;
+    }
     code = lockAndLogout();
   }
+  if (monitorOpen) GXMONITORSTOP(0);
+  return code;
+}
+
+void beginFrame() {
+  State& s = state();
+  throttle();
+  s.logoutDone = false;
+  int32_t code = lockAndLogout();
+  if (retryable(code)) code = retryFrame(code);
   if (code == kStoreOk || code == kAccepted) {
     s.logoutDone = true;
     return;
   }
   report(0, "trBegin: Cannot access database for writing", code);
   rollbackFrame();
+}
+
+// Tables are marked for recovery only in their first trRigorousCheckLimit
+// committed transactions after the start. Fast mode commits nothing until it
+// flushes, so its tables stay marked from their first transaction to the end
+// of fast mode: once each, not twice a transaction.
+void setRecoveryMarks() {
+  State& s = state();
+  const bool fast = s.fastThread.load() == self();
+  for (int16_t file = 1; file <= kLastFile; ++file) {
+    if (!s.included[file]) continue;
+    const bool mark = s.commits[static_cast<std::size_t>(file)] < tr_glob.trRigorousCheckLimit;
+    if (fast) {
+      if (mark && !s.fastMarked[file]) ZFRECOVERSET(file, 0, 0);
+      s.fastMarked[file] = s.fastMarked[file] || mark;
+      continue;
+    }
+    if (mark) ZFRECOVERSET(file, 0, 0);
+    s.recoveryMarked[file] = mark;
+  }
+}
+
+void clearRecoveryMarks(std::array<bool, kLastFile + 1>& marked) {
+  for (int16_t file = 1; file <= kLastFile; ++file) {
+    if (!marked[file]) continue;
+    ZFRECOVERCLEAR(file, 0, 0);
+    marked[file] = false;
+  }
+}
+
+// Tells the thread's monitor when it shows one, else the trace.
+void progress(std::string_view what, bool monitorShown) {
+  const std::string& name = state().name;
+  if (monitorShown)
+    GXMONITORSTEP(fmt::format("{}: {}", what, name), 0);
+  else
+    ZDLOGTRACE("trEnd", fmt::format("{} {}", what, name));
 }
 
 // Fast mode: the store transaction runs on; this transaction is a savepoint in it.
@@ -236,6 +331,7 @@ void beginFast() {
 
 int32_t flushFast() {
   State& s = state();
+  progress("Flushing", GXMONITORACTIVE(false));
   int32_t result = kStoreOk;
   for (Connection* connection : s.streamed)
     if (const int32_t code = connection->flush(); code != kStoreOk && result == kStoreOk) result = code;
@@ -246,6 +342,8 @@ int32_t flushFast() {
 // ---- The steps of the outermost TREND
 void endStep() {
   State& s = state();
+  clearRecoveryMarks(s.recoveryMarked);
+  if (s.burstStart == 0 || GXELAPSEDTICKS(s.burstStart) >= tr_glob.trMinTransactionInterval) s.burstStart = clockNow();
   s.logoutDone = false;
   trThred().transaction = 0;
   for (int16_t file = 1; file <= kLastFile; ++file) {
@@ -268,15 +366,23 @@ void endStep() {
   }
   GXSETERRORCODE(0);
   wakeWaiting();
+  if (s.clockLogDeferred.load() && s.fastThread.load() != self()) {
+    s.clockLogDeferred = false;
+    ZXSYNCCLOCK();
+    ASLOGCLOCK(0);
+  }
 }
 
 int32_t rollbackStep(uint8_t quiet) {
   State& s = state();
+  ZDLOGTRACE("trEnd:Rollback");
   const int32_t code = s.abortCode;
   const std::string text = s.abortText;
   const std::string message = s.abortMessage;
   const int16_t file = s.abortFile;
+  const int32_t recNo = s.abortRecNo;
   const std::string name = s.name;
+  GXCURSORSETBUSY();
   TREVENT(0, 0, kEventRollback);
   if (s.fastThread.load() == self()) {
     for (Connection* connection : s.savepoints) connection->rollbackToSavepoint();
@@ -286,14 +392,22 @@ int32_t rollbackStep(uint8_t quiet) {
     rollbackFrame();
     s.lastFlush = s.eventCounter;
   }
+  if (code == kDriverError) ZFRECOVERSET(file, 0, 1);
+  GXCURSORRESTORE();
   endStep();
-  if (code == kDriverError || quiet == 0)
+  if (file != 0 && recNo != 0) TRLOGMISSINGRECORD(file, recNo);
+  if (code == kDriverError || quiet == 0) {
     GXSHOWERRORMESSAGE(file, code, text, message, name + ":Transaction Aborted", quiet >= 2 ? quiet : 0);
+    ASAUDITLOG(name + ":Transaction Aborted", file);
+  }
+  ZDLOGTRACE("trEnd:RollBack");
   return code;
 }
 
 int32_t commitStep(uint8_t quiet, uint8_t flush) {
   State& s = state();
+  ZDLOGTRACE("trEnd:Commit");
+  GXCURSORSETBUSY();
   TREVENT(0, 0, kEventCommit);
   if (s.fastThread.load() == self()) {
     if (s.abortCode == 0) {
@@ -305,21 +419,27 @@ int32_t commitStep(uint8_t quiet, uint8_t flush) {
       }
     }
   } else if (s.logoutDone) {
+    const bool monitorShown = GXMONITOROPEN();
+    progress("Committing", monitorShown);
     int32_t failed = kStoreOk;
     for (Connection* connection : s.frame)
       if (const int32_t code = connection->commit(); code != kStoreOk && failed == kStoreOk) failed = code;
     if (failed != kStoreOk) {
       TRABORT(0, "trEnd: COMMIT failed on " + s.name, failed);
+      GXCURSORRESTORE();
       return rollbackStep(quiet);
     }
     for (const int16_t file : includedFiles(false)) ++s.commits[static_cast<std::size_t>(file)];
     releaseFileSet(false);
     s.lastFlush = s.eventCounter;
+    progress("Committed", monitorShown);
   } else {
     TRABORT(0, "trEnd: No LOGOUT performed for " + s.name, kErrorInternal);
   }
+  GXCURSORRESTORE();
   if (s.abortCode != 0) return rollbackStep(1);
   endStep();
+  ZDLOGTRACE("trEnd:Commit");
   return 0;
 }
 
@@ -331,17 +451,34 @@ TrThred& trThred() {
 }
 
 // ---- Waiting and preparing
-void TRWAIT(uint8_t /*noResume*/) {
+void TRWAIT(uint8_t noResume) {
   State& s = state();
   std::unique_lock lock(s.guard);
-  waitUntil(lock, [] { return !othersHold(); });
+  const bool waited = waitUntil(lock, [] { return !othersHold(); });
+  lock.unlock();
+  if (noResume == 0 && waited) ZFRESUME(0);
 }
+
+namespace {
+
+// The guard, taken once no other thread owns a transaction or runs fast mode;
+// the waits in between re-open this thread's tables.
+std::unique_lock<std::mutex> takeWhenFree() {
+  State& s = state();
+  for (;;) {
+    std::unique_lock lock(s.guard);
+    if (!othersHold()) return lock;
+    lock.unlock();
+    TRWAIT(0);
+  }
+}
+
+}  // namespace
 
 void TRPREPARE(std::string_view name) {
   State& s = state();
   const int32_t me = self();
-  std::unique_lock lock(s.guard);
-  waitUntil(lock, [] { return !othersHold(); });
+  std::unique_lock lock = takeWhenFree();
   if (s.owner.load() == me) {
     lock.unlock();
     if (s.active.load() != 0) {
@@ -412,6 +549,12 @@ void TRINCLUDE(int16_t file, uint8_t mode) {
     TRABORT(file, "new trInclude attempted after trBegin", kErrorInternal);
     return;
   }
+  if (mode == 1 && zu_glob.ZUUPGRADEINPROGRESS != 0) {
+    if (const int32_t code = ZUINCLUDE(file); code != 0) {
+      TRABORT(file, "Preserve for upgrade", code);
+      return;
+    }
+  }
   if (mode == 1 || mode == 3) {
     if (const int32_t code = openForTransaction(file); code != kStoreOk) {
       TRABORT(file, "(Re-)open", code);
@@ -463,6 +606,8 @@ void TRBEGIN(uint8_t noEvents) {
   s.active = self();
   s.level = 1;
   s.noEvents = noEvents != 0;
+  ZDLOGTRACE("trBegin:LogoutFileSet");
+  setRecoveryMarks();
   if (s.abortCode == 0) {
     if (s.fastThread.load() == self()) beginFast();
     else beginFrame();
@@ -502,7 +647,24 @@ void TRABORT(int16_t file, std::string_view message, int32_t code, int32_t recNo
   s.abortFile = file;
   s.abortRecNo = recNo;
   s.abortMessage = std::string(message);
+  if (ZBISBOOTABLE()) ZDASKGPF(0, "trAbort:" + s.abortText);
 }
+
+namespace {
+
+// The other record that holds the buffer's values in a unique key: the first
+// record of the key at those values, when it is not the buffer's own record
+// (Put) or at all (add). The table's buffer and position stay as they were.
+int32_t duplicateOf(int16_t file, int16_t key, int32_t own, bool put) {
+  if (zfKeyKindThis(file, key) % 2 == 0) return 0;  // duplicates allowed
+  if (zfPushState(file, 0) != 0) return 0;
+  ZFGETTHIS(file, key);
+  const int32_t found = errorCode() == kStoreOk ? ZFGETRECNO(file) : 0;
+  zfPopState(file, 0);
+  return put && found == own ? 0 : found;
+}
+
+}  // namespace
 
 void TRCHECK(int16_t file, std::string_view message) {
   State& s = state();
@@ -510,11 +672,23 @@ void TRCHECK(int16_t file, std::string_view message) {
   if (s.owner.load() != self() || s.abortCode != 0 || code == 0) return;
   TRABORT(file, message, code, 0);
   if (code != kDuplicateKey || file == 0) return;
-  for (int16_t key = 1; key <= ZFLASTKEY(file); ++key) {
-    if (ZFDUPLICATETHIS(file, key) == 0 || zfKeyKindThis(file, key) % 2 == 0) continue;
-    s.abortText += fmt::format(" [{}] (add)\nThis is [{}]", ZFKEYNAME(file, key), zfRecordName(file, 0));
-    break;
+  // Which key and which other record: the add failed or the put would clash.
+  const int32_t own = ZFGETRECNO(file);
+  const std::string label = ZFLABEL(file);
+  std::string& text = s.abortText;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  int32_t duplicate = 0;
+  for (const bool put : {true, false}) {
+    for (int16_t key = 1; key <= ZFLASTKEY(file) && duplicate == 0; ++key) {
+      duplicate = duplicateOf(file, key, own, put);
+      if (duplicate != 0)
+        text += fmt::format(" [{}] ({})\nDup is [{}]", ZFKEYNAME(file, key), put ? "put" : "add",
+                            ZFDESCRIBE(label, duplicate, false));
+    }
+    if (duplicate != 0) break;
   }
+  text += fmt::format("\nThis is [{}]\nThis RecNo:{}, Dup RecNo:{}", ZFDESCRIBE(label, own, false), own, duplicate);
+  setErrorCode(code);
 }
 
 int32_t TRABORTED() {
@@ -605,12 +779,42 @@ std::string TREVENTOPNAME(uint8_t op) {
   }
 }
 
+uint8_t TRLOGMISSINGRECORD(int16_t file, int32_t recNo) {
+  constexpr std::string_view kList = "MISSING";
+  if (file == kRecordLogFile) return 0;
+  if (GXLOGLISTPRESENT(kList, file, recNo) != 0) return 1;
+  GXLOGLISTADD(kList, file, recNo, GXTIMESTAMP());
+  return 0;
+}
+
+void TRLOGSESSIONCLOCK(uint8_t force) {
+  State& s = state();
+  if (!s.clockLogged.load() || force != 0 || s.clockLogDeferred.load()) {
+    s.clockLogged = true;
+    s.clockLogDeferred = false;
+    ASLOGCLOCK(force);
+    return;
+  }
+  s.clockLogDeferred = true;
+}
+
+bool trStoreTransactionOpen() {
+  const State& s = state();
+  const int32_t me = self();
+  const auto open = [](const std::vector<Connection*>& connections) {
+    return std::any_of(connections.begin(), connections.end(),
+                       [](const Connection* connection) { return connection->inTransaction(); });
+  };
+  // Only this thread changes the lists it is asked about here.
+  if (s.fastThread.load() == me && open(s.streamed)) return true;
+  return s.active.load() == me && open(s.frame);
+}
+
 // ---- Fast mode
 int32_t TRFASTTRANSACTIONS(std::optional<int32_t> flushInterval) {
   State& s = state();
   const int32_t me = self();
-  std::unique_lock lock(s.guard);
-  waitUntil(lock, [] { return !othersHold(); });
+  std::unique_lock lock = takeWhenFree();
   if (s.fastThread.load() == me) {
     ++s.fastDepth;
     return 0;
@@ -644,6 +848,7 @@ void TRSAFETRANSACTIONS() {
   if (--s.fastDepth > 0) return;
   for (Connection* connection : s.streamed) connection->endStream();
   s.streamed.clear();
+  clearRecoveryMarks(s.fastMarked);
   s.lastFlush = s.eventCounter;
   s.fastThread = 0;
   lock.unlock();

@@ -45,6 +45,13 @@ void TRBEGIN(uint8_t noEvents = 0);
 // code, or -3 from a thread that did not begin it.
 int32_t TREVENT(int16_t file, int32_t recNo, uint8_t op, std::optional<uint8_t> site = std::nullopt);
 std::string TREVENTOPNAME(uint8_t op);
+// Notes a record that should exist but could not be read in the record log's
+// list "MISSING"; true when it was listed already (the record log's own table
+// is never listed).
+uint8_t TRLOGMISSINGRECORD(int16_t file, int32_t recNo);
+// Logs the session clock: at once the first time, when forced or when a log is
+// pending; otherwise at the end of the next transaction.
+void TRLOGSESSIONCLOCK(uint8_t force = 0);
 // Aborts the transaction with the run time's last error when there is one.
 void TRCHECK(int16_t file, std::string_view message = {});
 // Records the first failure of the calling thread's transaction (0 counts as -2).
@@ -60,8 +67,16 @@ void TRUNABORT();
 // only when that is the calling thread, else 0.
 int32_t TRCOMMITTED(uint8_t anyThread);
 int32_t TRACTIVE(uint8_t anyThread = 0);
-// Waits while another thread owns a transaction or runs fast mode.
+// Waits while another thread owns a transaction or runs fast mode; unless
+// NoResume, then re-opens the thread's tables that were closed meanwhile.
 void TRWAIT(uint8_t noResume = 0);
+// True while the calling thread holds the data set's store transaction open:
+// from its frame's begin to its commit or roll-back, and in fast mode from the
+// first begin to the end of fast mode. The store transaction holds the data
+// set for every station, so nothing may wait for a user or for another thread
+// then: the monitor asks no pause question and message dialogs take their
+// default at once.
+bool trStoreTransactionOpen();
 
 // ---- Fast mode: one thread's transactions in one store transaction that is
 // committed and begun again every trFlushInterval events; each outermost
@@ -83,7 +98,8 @@ void trSetSite(uint8_t site);
 bool TRSETSITESTATION();
 
 // Attempts of a begin that finds the data set held by another station before it
-// gives up with 32 (each attempt waits trLogoutTime seconds for it).
+// gives up with 32 when nobody can cancel its monitor (no screen, the agent, or
+// the monitor runs elsewhere); each attempt waits trLogoutTime seconds for it.
 inline constexpr int kBeginAttempts = 30;
 
 }  // namespace corvane

@@ -468,8 +468,9 @@ int32_t TableLayer::pop(uint8_t mode) {
   state.stack.pop_back();
   ZfThredEntry& thred = zfThred(fileNo());
   thred = entry.state;
-  state.record = std::move(entry.record);
-  state.memos = std::move(entry.memos);
+  // Copied into the buffers in place: callers hold references to the record.
+  state.record.assign(entry.record.begin(), entry.record.end());
+  state.memos.assign(entry.memos.begin(), entry.memos.end());
   state.proforma = std::move(entry.proforma);
   // A level without a scan of its own keeps the saved position for the level
   // below it, whose scan it belongs to.

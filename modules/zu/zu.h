@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "modules/common/lifecycle.h"
 
@@ -20,5 +21,11 @@ int32_t ZUOLDFILEDO(int16_t file, int16_t op, int16_t arg);
 void ZUOLDPUTNAME(int16_t id, std::string_view name);
 void ZUOLDRENAMETHIS(int16_t id, std::string_view newName);
 std::string ZUOLDSENDTHIS(int16_t id, std::string_view command);
+
+// ---- Tables preserved for an upgrade. Stand-in: the list is kept, but no
+// upgrade copies it to the previous-data folder yet.
+// Adds the table to the files to preserve unless it is listed; 0, else an error code.
+int32_t ZUINCLUDE(int16_t file);
+std::vector<int16_t> zuPreserveFileQ();
 
 }  // namespace corvane

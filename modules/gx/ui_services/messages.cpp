@@ -317,6 +317,14 @@ int16_t gxShowMessage(std::string_view text, std::string_view title, MessageIcon
                       int16_t defaultButton, int32_t autoCloseSeconds) {
   const bool shuttingDownBefore = zx_glob.ZXSHUTTINGDOWN != 0;
   const bool okType = isOkType(buttons);
+  ZDLOGTRACE("gxShowMessage", text);
+  if (trStoreTransactionOpen()) {
+    // The store transaction holds the data set for every station: nobody is
+    // asked, the default answers, and the station's log keeps the message.
+    fmt::print(stderr, "[{}] {}: {} (answered by default inside a transaction)\n", clip(ZTTHREADNAME(0)), title,
+               text);
+    return defaultButton == kButtonOk ? kButtonYes : defaultButton;
+  }
   // The thread's own window is brought up to date first; the monitor window,
   // when it runs here, steps aside meanwhile.
   if (topWindow()) {
@@ -337,7 +345,6 @@ int16_t gxShowMessage(std::string_view text, std::string_view title, MessageIcon
   if (autoCloseSeconds == 0 &&
       ((okType && !zx_glob.ZXFRAMERUNNING) || TRACTIVE() || ASISAGENT() || zx_glob.ZXSHUTTINGDOWN))
     autoCloseSeconds = as_glob.asRespondTicks;
-  ZDLOGTRACE("gxShowMessage", text);
   if (okType && counts().inhibit) return 0;
 
   const int32_t thread = threadNumber();

@@ -215,7 +215,7 @@ bool ownedElsewhere() {
 }
 
 bool gxMonitorWait(bool quiet) {
-  if (ownedElsewhere() && TRCOMMITTED(0) != 0) {
+  if (ownedElsewhere() && (TRCOMMITTED(0) != 0 || trStoreTransactionOpen())) {
     // Waiting would hold the transaction while blocked.
     if (!quiet) GXDISPLAYERROR(0, "gxMonitorWait attempted while in a transaction!", kErrorRefused);
     return false;
@@ -425,6 +425,12 @@ void pauseCheck() {
   }
   if (!wanted && m.window && screenAttached()) wanted = clickedPause();
   if (!wanted) return;
+  if (trStoreTransactionOpen()) {
+    // The store transaction holds the data set for every station: the question
+    // waits for the first step after it.
+    m.pauseRequest = true;
+    return;
+  }
   m.pauseRequest = false;
   const int16_t busy = GXCURSORNORMAL();
   if (TRCOMMITTED(0) != 0 && m.pauseSeconds == 0) m.pauseSeconds = as_glob.asRespondTicks;

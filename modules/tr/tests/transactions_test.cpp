@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "modules/tr/glob.h"
+#include "modules/zu/glob.h"
+#include "modules/zx/glob.h"
 #include "modules/gx/data/paths.h"
 #include "modules/gx/gx.h"
 #include "modules/gx/tests/shown_dialogs.h"
 #include "modules/tr/tr.h"
 #include "modules/zf/zf.h"
+#include "modules/zu/zu.h"
 #include "runtime/core/last_error.h"
 #include "runtime/store/store.h"
 #include "runtime/threads/threads.h"
@@ -43,8 +48,10 @@ class Transactions : public ::testing::Test {
     tr_glob.trEnableMultiSite = 1;
     tr_glob.trSite = 1;
     tr_glob.trStation = "PC1";
+    zx_glob.ZXINIFILENAME = systemPath(folder_ + "/corvane.ini");  // where recovery marks go
   }
   void TearDown() override {
+    zx_glob.ZXINIFILENAME.clear();
     while (TRISTRANSACTIONSFAST(0) != 0) TRSAFETRANSACTIONS();
     for (const int16_t file : kTables) ZFCLOSETHIS(file);
     leaveThread();
@@ -133,6 +140,140 @@ TEST_F(Transactions, AnAbortedTransactionLeavesNothing) {
   EXPECT_EQ(threeTableTransaction(1), 40);
   EXPECT_EQ(records(kTrsFile), 1);
   EXPECT_EQ(records(kTreFile), 5);
+}
+
+// A duplicate names its key, both records and both record numbers: another
+// record's value put over this one's, and this record added twice.
+TEST_F(Transactions, ADuplicateIsExplainedWithBothRecords) {
+  testing::ShownDialogs shown;
+  EXPECT_EQ(threeTableTransaction(1), 0);
+  trs::Record& site = trLayer(kTrsFile).record<trs::Record>();
+  // One trs record added in a transaction of its own; what its end answers.
+  const auto addSite = [&](int32_t recNo, uint8_t number) {
+    TRPREPARE("Site");
+    TRINCLUDE(kTrsFile, 2);
+    TRBEGIN(0);
+    zfClearRecordThis(kTrsFile, 0);
+    site.RecNo = recNo;
+    site.Site = number;
+    ZFADDTHIS(kTrsFile);
+    TRCHECK(kTrsFile);
+    return TREND(0, 0);
+  };
+  ASSERT_EQ(addSite(2, 2), 0);
+  TRPREPARE("Clash");
+  TRINCLUDE(kTrsFile, 2);
+  TRBEGIN(0);
+  site.RecNo = 2;
+  ZFGETTHIS(kTrsFile, trs::RecNoKey);
+  ASSERT_EQ(errorCode(), 0);
+  site.Site = 1;
+  ZFPUTTHIS(kTrsFile);
+  TRCHECK(kTrsFile, "put trs");
+  EXPECT_EQ(errorCode(), 40);  // the explanation leaves the run time's code as it was
+  EXPECT_EQ(site.Site, 1);     // and the buffer
+  EXPECT_EQ(TREND(0, 0), 40);
+  EXPECT_EQ(threeTableTransaction(1), 40);
+  // Only the put's abort was shown: the three-table transaction ends quietly.
+  ASSERT_EQ(shown.messages().size(), 1u);
+  const std::string put = shown.messages()[0].text;
+  EXPECT_NE(put.find("] (put)\nDup is ["), std::string::npos) << put;
+  EXPECT_NE(put.find("This RecNo:2, Dup RecNo:1"), std::string::npos) << put;
+  EXPECT_EQ(addSite(1, 1), 40);
+  ASSERT_EQ(shown.messages().size(), 2u);
+  const std::string add = shown.messages()[1].text;
+  EXPECT_NE(add.find("] (add)\nDup is ["), std::string::npos) << add;
+  EXPECT_NE(add.find("This RecNo:1, Dup RecNo:1"), std::string::npos) << add;
+}
+
+// Recovery marks stand while a transaction runs on a table still within its
+// first trRigorousCheckLimit commits; tables written during an upgrade are
+// preserved first (mode 1 only); an aborted missing record is listed once.
+TEST_F(Transactions, BookkeepingAroundATransaction) {
+  tr_glob.trRigorousCheckLimit = 1'000'000;
+  TRPREPARE("Marked");
+  TRINCLUDE(kTrsFile, 2);
+  TRBEGIN(0);
+  EXPECT_TRUE(ZFRECOVERNEEDED(kTrsFile, 0));
+  EXPECT_TRUE(ZFRECOVERNEEDED(kTreFile, 0));
+  EXPECT_EQ(TREND(), 0);
+  EXPECT_FALSE(ZFRECOVERNEEDED(kTrsFile, 0));
+  TRFASTTRANSACTIONS();  // marked from the first transaction to the end of fast mode
+  for (int i = 0; i < 2; ++i) {
+    TRPREPARE("Fast");
+    TRINCLUDE(kTrsFile, 2);
+    TRBEGIN(0);
+    EXPECT_EQ(TREND(), 0);
+    EXPECT_TRUE(ZFRECOVERNEEDED(kTrsFile, 0));
+  }
+  TRSAFETRANSACTIONS();
+  EXPECT_FALSE(ZFRECOVERNEEDED(kTrsFile, 0));
+  tr_glob.trRigorousCheckLimit = 0;
+  TRPREPARE("Unmarked");
+  TRINCLUDE(kTrsFile, 2);
+  TRBEGIN(0);
+  EXPECT_FALSE(ZFRECOVERNEEDED(kTrsFile, 0));
+  EXPECT_EQ(TREND(), 0);
+
+  zu_glob.ZUUPGRADEINPROGRESS = 1;
+  TRPREPARE("Upgrading");
+  TRINCLUDE(kTrsFile, 1);
+  TRINCLUDE(kTrwFile, 2);
+  TRINCLUDE(kTrxFile, 3);
+  TRBEGIN(0);
+  EXPECT_EQ(TREND(), 0);
+  zu_glob.ZUUPGRADEINPROGRESS = 0;
+  const std::vector<int16_t> preserved = zuPreserveFileQ();
+  EXPECT_NE(std::find(preserved.begin(), preserved.end(), kTrsFile), preserved.end());
+  EXPECT_NE(std::find(preserved.begin(), preserved.end(), kTreFile), preserved.end());  // the event log, mode 1
+  EXPECT_EQ(std::find(preserved.begin(), preserved.end(), kTrwFile), preserved.end());
+  EXPECT_EQ(std::find(preserved.begin(), preserved.end(), kTrxFile), preserved.end());
+
+  TRPREPARE("Missing");
+  TRINCLUDE(kTrsFile, 2);
+  TRBEGIN(0);
+  TRABORT(kTrsFile, "record gone", 35, 77);
+  EXPECT_EQ(TREND(1, 0), 35);
+  EXPECT_TRUE(GXLOGLISTPRESENT("MISSING", kTrsFile, 77));
+  EXPECT_EQ(TRLOGMISSINGRECORD(kTrsFile, 77), 1);
+  EXPECT_EQ(TRLOGMISSINGRECORD(42, 5), 0);
+  EXPECT_EQ(TRLOGMISSINGRECORD(42, 5), 0);
+}
+
+// A record image is bytes: one with zero bytes inside, and one of zero bytes
+// only, come back as they were written.
+TEST_F(Transactions, RecordImagesKeepTheirZeroBytes) {
+  ZFPUTNAME(kTroFile, systemPath(folder_ + "/corvanetro"));
+  zfCreateThis(kTroFile);
+  ZFOPENTHIS(kTroFile, 0x42);
+  ASSERT_EQ(errorCode(), 0);
+  const RecordRef buffer = trLayer(kTroFile).buffer();
+  tro::Record& image = buffer.as<tro::Record>();
+  tro::Memos& memos = *reinterpret_cast<tro::Memos*>(buffer.memos());
+  const std::string_view bytes("\x00\x01\x00 x\x00\xFF", 7);
+  TRPREPARE("Images");
+  TRINCLUDE(kTroFile, 2);
+  TRBEGIN(0);
+  for (const int32_t clock : {1, 2}) {
+    zfClearRecordThis(kTroFile, 0);
+    image.Clock = clock;
+    image.Field = "Record";
+    if (clock == 1) memos.Image.assign(bytes);
+    ZFADDTHIS(kTroFile);
+    TRCHECK(kTroFile);
+  }
+  ASSERT_EQ(TREND(), 0);
+  zfClearRecordThis(kTroFile, 0);
+  image.Clock = 1;
+  ZFGETTHIS(kTroFile, tro::ClockKey);
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(memos.Image.view().substr(0, bytes.size()), bytes);
+  EXPECT_EQ(memos.Image.view().find_first_not_of('\0', bytes.size()), std::string_view::npos);
+  image.Clock = 2;
+  ZFGETTHIS(kTroFile, tro::ClockKey);
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_TRUE(memos.Image.zero());
+  ZFCLOSETHIS(kTroFile);
 }
 
 TEST_F(Transactions, WithoutEventsNothingIsLoggedAndTheStampIsDateAndClock) {
