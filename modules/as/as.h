@@ -5,6 +5,7 @@
 
 #include "modules/as/audit.h"
 #include "modules/as/rights.h"
+#include "modules/as/sessions.h"
 #include "modules/common/lifecycle.h"
 #include "runtime/core/fixed_text.h"
 

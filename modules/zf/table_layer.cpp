@@ -451,9 +451,11 @@ int32_t TableLayer::pop(uint8_t mode) {
   state.stack.pop_back();
   ZfThredEntry& thred = zfThred(fileNo());
   thred = entry.state;
-  state.record = std::move(entry.record);
-  state.memos = std::move(entry.memos);
-  state.proforma = std::move(entry.proforma);
+  // Copied into the buffers in place: a caller's reference to its record
+  // buffer stays valid across a push and pop.
+  state.record = entry.record;
+  state.memos = entry.memos;
+  state.proforma = entry.proforma;
   Table* open = mode == 0 ? handleOf(state) : nullptr;
   if (open == nullptr) return 0;
   Table& handle = *open;

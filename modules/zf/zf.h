@@ -199,6 +199,9 @@ std::string ZFGETPATH(int16_t file, std::optional<std::string_view> registryPath
 int32_t zfGetRegistryRecord(uint8_t site, int16_t file, std::string_view station);
 // ZFGETPATH read through zfGetRegistryRecord, for the upgrade.
 std::string ZFGETOLDPATH(int16_t file);
+// Deletes the registry records of a site and station (every site or station
+// when left out) in the caller's transaction. Stand-in: deletes nothing.
+void ZFCLEARREGISTRY(std::optional<uint8_t> site = std::nullopt, std::optional<std::string_view> station = std::nullopt);
 // Sets the table's physical name unless it is remembered: 0, -7 for file 0, -12
 // when no name results.
 int32_t ZFLOCATE(int16_t file);

@@ -12,6 +12,7 @@
 
 #include "modules/zx/glob.h"
 #include "modules/zf/glob.h"
+#include "modules/tr/glob.h"
 #include "modules/gx/data/paths.h"
 #include "modules/gx/gx.h"
 #include "modules/gx/tests/shown_dialogs.h"
@@ -91,6 +92,8 @@ class OpenFiles : public ::testing::Test {
     ASSERT_EQ(errorCode(), 0);
     gxClearShownErrors();
     shown_.reset();
+    tr_glob.trSite = 0;  // this PC's identity is known: no window asks for it
+    tr_glob.trStation = "Station";
   }
   void TearDown() override {
     for (int16_t file = 1; file <= kLastTable; ++file) {
@@ -103,6 +106,7 @@ class OpenFiles : public ::testing::Test {
     ZFCLOSETIGHTALL(1);
     zfSetOpenFilesClock({});
     zf_glob = ZfGlob{};
+    tr_glob = TrGlob{};
     std::filesystem::remove_all(folder_);
     leaveThread();
   }
