@@ -26,6 +26,11 @@ namespace corvane::testing {
 inline constexpr int16_t kTrTables[] = {kTreFile, kTrsFile, kTrwFile, kTrxFile, kRegistryFile};
 
 class TrDataSet : public ::testing::Test {
+ public:
+  static void nameTables(const std::string& folder) {
+    for (const int16_t file : kTrTables) ZFPUTNAME(file, systemPath(folder + "/corvane" + ZFLABEL(file)));
+  }
+
  protected:
   void SetUp() override {
     std::string folder = (std::filesystem::temp_directory_path() / "corvane-trid-XXXXXX").string();
@@ -54,9 +59,6 @@ class TrDataSet : public ::testing::Test {
     std::filesystem::remove_all(folder_);
   }
 
-  static void nameTables(const std::string& folder) {
-    for (const int16_t file : kTrTables) ZFPUTNAME(file, systemPath(folder + "/corvane" + ZFLABEL(file)));
-  }
   // Runs Body on this thread made a procedure thread for the time; the tables
   // it opened close with it.
   static void onThread(const std::function<void()>& body) {
