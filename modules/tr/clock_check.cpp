@@ -26,8 +26,6 @@ namespace {
 constexpr int32_t kClocksPerDay = 8'640'000;
 constexpr uint8_t kBootSite = 21;
 constexpr int32_t kSecondTicks = 100;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyRight = 39;
 
 bool& checked() {
   static bool ran = false;
@@ -56,14 +54,12 @@ bool confirmDateTime(std::string_view reason) {
   const int notOk = window.add(ControlKind::Button, "?NotOk", "&Not Ok");
   window.control(notOk).tooltip = "Press this if you do not wish to proceed at this time";
   const int order[] = {ok, set, notOk};
-  for (const int button : order) window.control(button).alertKeys = {kKeyLeft, kKeyRight};
+  gxArrowKeys(window, order);
   window.setTimer(kSecondTicks);
 
   bool agreed = false;
   int32_t ticks = 0;
-  const int32_t lock = ZTLOCK2ME(1, 0);
-  ZTOPENTHIS(window);
-  const int16_t busy = GXCURSORNORMAL();
+  const GxOwnLoop running(window);
   window.select(ok);
   while (window.accept()) {
     const Event& event = window.event();
@@ -75,10 +71,7 @@ bool confirmDateTime(std::string_view reason) {
         agreed = true;
         window.breakLoop();
       }
-    } else if (event.code == event::kAlertKey && (event.key == kKeyLeft || event.key == kKeyRight)) {
-      int at = 0;
-      while (at < 3 && order[at] != window.focus()) ++at;
-      window.select(order[event.key == kKeyLeft ? (at + 2) % 3 : (at + 1) % 3]);
+    } else if (gxStepFocus(window, order, event)) {
     } else if (event.code == event::kAccepted) {
       if (event.control == set) {
         GXSETCLOCK(today(), clockNow());
@@ -88,9 +81,6 @@ bool confirmDateTime(std::string_view reason) {
       }
     }
   }
-  ZTCLOSETHIS(window);
-  ZTUNLOCK(lock);
-  GXCURSORREVERT(busy);
   return agreed;
 }
 

@@ -41,8 +41,6 @@ constexpr uint8_t kBootSite = 21;
 constexpr int64_t kHighestUserSite = 19;
 constexpr std::size_t kStationSize = 32;
 constexpr int32_t kSecondTicks = 100;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyRight = 39;
 
 bool unknownStation(std::string_view station) {
   station = clip(station);
@@ -232,26 +230,20 @@ StationAnswer verifyStationName() {
   window.control(buttons[0].control).tooltip = "Press this ONLY is the station name is correct";
   window.control(buttons[1].control).tooltip = "Press this if you want to change the station name";
   window.control(buttons[2].control).tooltip = "Press this if you are unsure what to do";
-  for (const ButtonAnswer& button : buttons) window.control(button.control).alertKeys = {kKeyLeft, kKeyRight};
+  const int order[] = {buttons[0].control, buttons[1].control, buttons[2].control};
+  gxArrowKeys(window, order);
   window.setTimer(kSecondTicks);
 
   StationAnswer answer = StationAnswer::Ok;
   int32_t ticks = 0;
-  const int32_t lock = ZTLOCK2ME(1, 0);
-  ZTOPENTHIS(window);
-  const int16_t busy = GXCURSORNORMAL();
+  const GxOwnLoop running(window);
   window.select(buttons[0].control);
   while (window.accept()) {
     if (!ZTTHREADACCEPT()) continue;
     const Event& event = window.event();
     if (event.code == event::kTimer) {
       if (++ticks > as_glob.asRespondTicks) window.breakLoop();
-    } else if (event.code == event::kAlertKey && (event.key == kKeyLeft || event.key == kKeyRight)) {
-      // The arrow keys step through the buttons.
-      int at = 0;
-      while (at < 3 && buttons[at].control != window.focus()) ++at;
-      at = event.key == kKeyLeft ? (at + 2) % 3 : (at + 1) % 3;
-      window.select(buttons[at].control);
+    } else if (gxStepFocus(window, order, event)) {
     } else if (event.code == event::kAccepted) {
       for (const ButtonAnswer& button : buttons)
         if (button.control == event.control) {
@@ -260,9 +252,6 @@ StationAnswer verifyStationName() {
         }
     }
   }
-  ZTCLOSETHIS(window);
-  ZTUNLOCK(lock);
-  GXCURSORREVERT(busy);
   return answer;
 }
 

@@ -2,8 +2,7 @@
 #include "modules/gx/ui_services/set_clock.h"
 
 #include "modules/as/glob.h"
-#include "modules/gx/ui_services/child_windows.h"
-#include "modules/zt/zt.h"
+#include "modules/gx/ui_services/own_loop.h"
 #include "runtime/core/calendar.h"
 #include "runtime/core/picture.h"
 #include "runtime/core/text.h"
@@ -38,9 +37,7 @@ bool GXSETCLOCK(int32_t date, int32_t clock, uint8_t /*flag*/) {
 
   bool pressedOk = false;
   int32_t ticks = 0;
-  const int32_t lock = ZTLOCK2ME(1, 0);
-  ZTOPENTHIS(window);
-  const int16_t busy = GXCURSORNORMAL();
+  const GxOwnLoop running(window);
   window.select(ok);
   while (window.accept()) {
     const Event& event = window.event();
@@ -52,9 +49,6 @@ bool GXSETCLOCK(int32_t date, int32_t clock, uint8_t /*flag*/) {
       window.breakLoop();
     }
   }
-  ZTCLOSETHIS(window);
-  ZTUNLOCK(lock);
-  GXCURSORREVERT(busy);
   return pressedOk;
 }
 
