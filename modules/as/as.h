@@ -6,6 +6,7 @@
 #include "modules/as/audit.h"
 #include "modules/as/default_rights.h"
 #include "modules/as/rights.h"
+#include "modules/as/sessions.h"
 #include "modules/common/lifecycle.h"
 #include "runtime/core/fixed_text.h"
 
@@ -14,8 +15,5 @@ namespace corvane {
 // True in the agent session (reporter, timed jobs), where nobody sits at the
 // screen. Stand-in: never.
 bool ASISAGENT();
-// Writes the date and clock into this session's station record (Force: even
-// when written lately). Stand-in: no station records yet; nothing is written.
-void ASLOGCLOCK(uint8_t force = 0);
 
 }  // namespace corvane

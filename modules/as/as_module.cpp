@@ -15,6 +15,4 @@ Module& asModule() {
 
 bool ASISAGENT() { return false; }
 
-void ASLOGCLOCK(uint8_t /*force*/) {}
-
 }  // namespace corvane

@@ -24,6 +24,8 @@
 #include "modules/gx/ui_services/messages.h"
 #include "modules/gx/ui_services/monitor.h"
 #include "modules/gx/ui_services/monitor_log.h"
+#include "modules/gx/ui_services/own_loop.h"
+#include "modules/gx/ui_services/set_clock.h"
 #include "modules/gx/window_layout.h"
 
 namespace corvane {

@@ -129,7 +129,11 @@ CORVANE_TABLE(trw)
   F(Date, LONG, kTypeInt)              \
   F(Time, LONG, kTypeInt)              \
   F(User, LONG, kTypeUserNo)           \
-  F(Description, STRING<64>, kTypeStr)
+  F(Description, STRING<64>, kTypeStr)   \
+  F(Host, STRING<64>, kTypeStr)          \
+  F(ProcessId, LONG, kTypeInt)           \
+  F(StartDate, LONG, kTypeInt)           \
+  F(StartTime, LONG, kTypeInt)
 #define trx_MEMOS(M)
 #define trx_KEYS(K)                                                                   \
   K(RecNoKey, "RecNo", 3, kKeyOptional | kKeyCaseBlind)                               \

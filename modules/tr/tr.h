@@ -2,5 +2,8 @@
 #pragma once
 
 #include "modules/common/lifecycle.h"
+#include "modules/tr/clock_check.h"
+#include "modules/tr/facility_locks.h"
+#include "modules/tr/site_station.h"
 #include "modules/tr/tables.h"
 #include "modules/tr/transactions.h"

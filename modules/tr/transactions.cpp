@@ -865,13 +865,4 @@ int32_t TRTRANSACTIONSFASTDEPTH() {
   return s.fastThread.load() == self() ? s.fastDepth : 0;
 }
 
-std::string TRSTATION() { return "Station"; }
-
-namespace {
-std::atomic<uint8_t> site{0};
-}  // namespace
-uint8_t TRSITE() { return site.load(); }
-void trSetSite(uint8_t value) { site.store(value); }
-bool TRSETSITESTATION() { return true; }
-
 }  // namespace corvane

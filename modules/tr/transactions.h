@@ -87,16 +87,6 @@ void TRSAFETRANSACTIONS();
 int32_t TRISTRANSACTIONSFAST(uint8_t anyThread);
 int32_t TRTRANSACTIONSFASTDEPTH();
 
-// This station's name.
-std::string TRSTATION();
-// This station's site (255 while unknown). Stand-in: the site trSetSite gave, 0
-// until then.
-uint8_t TRSITE();
-void trSetSite(uint8_t site);
-// Settles this station's site and name; true when both are known. Stand-in:
-// always known.
-bool TRSETSITESTATION();
-
 // Attempts of a begin that finds the data set held by another station before it
 // gives up with 32 when nobody can cancel its monitor (no screen, the agent, or
 // the monitor runs elsewhere); each attempt waits trLogoutTime seconds for it.

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "modules/gx/ui_services/errors.h"
-#include "modules/tr/transactions.h"
+#include "modules/tr/tr.h"
 #include "modules/zb/zb.h"
 #include "modules/zf/glob.h"
 #include "modules/zf/table_layer.h"

@@ -11,7 +11,7 @@
 #include "modules/gx/data/paths.h"
 #include "modules/gx/gx.h"
 #include "modules/gx/ui_services/monitor.h"
-#include "modules/tr/transactions.h"
+#include "modules/tr/tr.h"
 #include "modules/zf/zf.h"
 #include "modules/zx/zx.h"
 #include "runtime/core/command_line.h"

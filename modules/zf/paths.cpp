@@ -9,7 +9,7 @@
 #include "modules/zf/glob.h"
 #include "modules/gx/data/paths.h"
 #include "modules/gx/gx.h"
-#include "modules/tr/transactions.h"
+#include "modules/tr/tr.h"
 #include "modules/zf/open_files_state.h"
 #include "modules/zf/zf.h"
 #include "runtime/core/last_error.h"

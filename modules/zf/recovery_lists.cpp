@@ -7,7 +7,7 @@
 #include "modules/gx/data/dates.h"
 #include "modules/gx/data/words.h"
 #include "modules/gx/data_services/context_files.h"
-#include "modules/tr/transactions.h"
+#include "modules/tr/tr.h"
 #include "modules/zf/zf.h"
 #include "modules/zt/scheduling.h"
 #include "modules/zx/zx.h"

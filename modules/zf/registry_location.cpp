@@ -8,7 +8,7 @@
 #include "modules/zx/glob.h"
 #include "modules/gx/data/paths.h"
 #include "modules/gx/data_services/context_files.h"
-#include "modules/tr/transactions.h"
+#include "modules/tr/tr.h"
 #include "modules/zf/zf.h"
 #include "modules/zt/glob.h"
 #include "modules/zx/zx.h"

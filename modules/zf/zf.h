@@ -204,7 +204,8 @@ int32_t ZFCOPYIN(int16_t file, std::string_view source);
 int32_t zfCopyDataSet(uint8_t verifyOnly, std::string_view source, std::string_view target);
 // Deletes the registry records of a site, a station of it and a file (0: all),
 // in one transaction: its end's answer, or -12.
-int32_t ZFCLEARREGISTRY(std::optional<uint8_t> site, std::optional<std::string_view> station, int16_t file);
+int32_t ZFCLEARREGISTRY(std::optional<uint8_t> site = std::nullopt, std::optional<std::string_view> station = std::nullopt,
+                        int16_t file = 0);
 
 // ---- Recovery lists: marks of unfinished work on a table's file, in the local
 // context file or (Global) in the data set's; file 133 stands for the data file

@@ -32,3 +32,13 @@ inline constexpr off_t tableFileLockByte(int16_t fileNo) { return 2000 + fileNo;
 void whileBlocked(const std::function<void()>& call);
 
 }  // namespace corvane
+
+namespace corvane {
+
+// A process's own byte (holdProcessLock): above every table's bytes, one of
+// 2^40 picked by the process's key.
+inline constexpr off_t processLockByte(uint64_t key) {
+  return (off_t{1} << 32) + static_cast<off_t>(key % (uint64_t{1} << 40));
+}
+
+}  // namespace corvane

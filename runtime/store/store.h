@@ -424,4 +424,14 @@ void leaveThreadStore(const DataSet& dataSet);
 // run lock (to list every thread's open tables).
 const ThreadStore* threadStoreOf(int number, const DataSet& dataSet);
 
+// ---- A process's presence in a data set: each running process holds a lock
+// byte of its own in the data set's lock file, picked by a key that names the
+// process (its host, process id and start), until it ends; a crashed process's
+// byte is free at once. Holding again with the same key answers 0; a byte
+// another process holds answers 32. A forked child holds nothing of its
+// parent's and takes its own. A single-table file has no lock file: 2.
+int32_t holdProcessLock(const DataSet& dataSet, uint64_t key);
+// True while some process (this one included) holds Key's byte.
+bool processLockHeld(const DataSet& dataSet, uint64_t key);
+
 }  // namespace corvane

@@ -12,6 +12,7 @@
 #include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
 #include "modules/gx/tests/shown_dialogs.h"
+#include "modules/tr/glob.h"
 #include "runtime/ui/headless_driver.h"
 
 namespace corvane {
@@ -34,6 +35,7 @@ std::vector<std::string> lines(const fs::path& file) {
 
 TEST(MonitorLog, LevelsFoldsAndCleanLines) {
   ASSERT_NE(adoptThread(), 0);
+  tr_glob.trStation = "Station";
   const testing::ShownDialogs shown;
   const fs::path file = fs::temp_directory_path() / fmt::format("corvane-monitor-{}.log", ::getpid());
   GXMONITORLOGON(file.string());
@@ -70,6 +72,7 @@ TEST(MonitorLog, LevelsFoldsAndCleanLines) {
   EXPECT_EQ(written[6], "!}}}");
   EXPECT_EQ(GXMONITORLOGEMPTY(file.string()), 0);
   EXPECT_FALSE(fs::exists(file));
+  tr_glob.trStation = "DontKnow";
   leaveThread();
 }
 

@@ -10,7 +10,7 @@
 
 #include "modules/gx/gx.h"
 #include "modules/tr/glob.h"
-#include "modules/tr/transactions.h"
+#include "modules/tr/tr.h"
 #include "modules/vd/defaults/boot_data.h"
 #include "modules/vd/defaults/defaults.h"
 #include "modules/vd/settings/values.h"
@@ -26,8 +26,6 @@
 namespace corvane {
 namespace {
 
-constexpr int16_t kTrsFile = 113;
-constexpr int16_t kTrwFile = 115;
 
 struct Missing {
   std::string name;
@@ -180,7 +178,7 @@ bool VDSYSTEMLOAD(uint8_t bootMode) {
     return true;
   }
   // The station's start: its site and station must be known.
-  if (!TRSETSITESTATION()) return false;
+  if (!TRMAININIT()) return false;
   if (!vdLoadSystemValues(false)) return false;
   if (VDLOAD(kTrsFile, tr_glob.trSiteRecNo) == 0) {
     GXMESSAGE("vdSystemLoad: Cannot load site defaults");

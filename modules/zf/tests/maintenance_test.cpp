@@ -167,18 +167,19 @@ TEST_F(Maintenance, CreatingADataFileEmptiesAnExistingTable) {
 
 TEST_F(Maintenance, VerifyFindsMissingRecordNumbersAndTheRebuildGivesThem) {
   EXPECT_EQ(ZFVERIFYFILE(kTrsFile, std::nullopt, 1, 1, 1, 0), 0);  // empty
-  // Three records without a number; the fourth holds the number the rebuild tries first.
+  // Three records without a number, one with a number of its own; the rebuild
+  // draws the site's next numbers for the three.
   addSites({{1, 0}, {2, 0}, {3, 4 + 1}, {4, 0}});
   for (const uint8_t fullRead : {0, 1}) EXPECT_EQ(ZFVERIFYFILE(kTrsFile, std::nullopt, 1, fullRead, 1, 0), 33);
   EXPECT_EQ(ZFVERIFYFILE(kTrsFile, std::nullopt, 1, 0, 1, 1), 33);
   EXPECT_TRUE(ZFRECOVERNEEDED(kTrsFile, 1));
   ZFRECOVERCLEAR(kTrsFile, 1, 1);
   EXPECT_EQ(ZFREBUILDFILE(kTrsFile), 0);
-  EXPECT_EQ(recNos(), "15 16 5 17 ");
+  EXPECT_EQ(recNos(), "100000001 100000002 5 100000003 ");
   EXPECT_EQ(ZFVERIFYFILE(kTrsFile, std::nullopt, 1, 1, 1, 0), 0);
   // The write check adds and deletes in transactions of its own and leaves nothing.
   EXPECT_EQ(ZFVERIFYFILE(kTrsFile, std::nullopt, 0, 0, 1, 0), 0);
-  EXPECT_EQ(recNos(), "15 16 5 17 ");
+  EXPECT_EQ(recNos(), "100000001 100000002 5 100000003 ");
   EXPECT_FALSE(ZFRECOVERNEEDED(kTrsFile, 1));
 }
 

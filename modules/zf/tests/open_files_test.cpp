@@ -12,12 +12,13 @@
 
 #include "modules/zx/glob.h"
 #include "modules/zf/glob.h"
+#include "modules/tr/glob.h"
 #include "modules/gx/data/paths.h"
 #include "modules/gx/gx.h"
 #include "modules/gx/tests/shown_dialogs.h"
 #include "modules/zf/table_layer.h"
 #include "modules/zf/tests/recording_owner.h"
-#include "modules/tr/transactions.h"
+#include "modules/tr/tr.h"
 #include "modules/zf/zf.h"
 #include "modules/zt/messages.h"
 #include "modules/zt/scheduling.h"
@@ -99,6 +100,8 @@ class OpenFiles : public ::testing::Test {
     gxClearShownErrors();
     shown_.reset();
     zx_glob.ZXINIFILENAME = folder_ + "/station.set";  // the local recovery list
+    tr_glob.trSite = 0;  // this PC's identity is known: no window asks for it
+    tr_glob.trStation = "Station";
   }
   void TearDown() override {
     for (int16_t file = 1; file <= kLastTable; ++file) {
@@ -112,6 +115,7 @@ class OpenFiles : public ::testing::Test {
     zx_glob.ZXINIFILENAME.clear();
     zfSetOpenFilesClock({});
     zf_glob = ZfGlob{};
+    tr_glob = TrGlob{};
     std::filesystem::remove_all(folder_);
     leaveThread();
   }

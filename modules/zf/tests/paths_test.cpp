@@ -21,7 +21,8 @@
 #include "modules/gx/data_services/context_files.h"
 #include "modules/gx/gx.h"
 #include "modules/gx/tests/shown_dialogs.h"
-#include "modules/tr/transactions.h"
+#include "modules/tr/glob.h"
+#include "modules/tr/tr.h"
 #include "modules/zf/zf.h"
 #include "modules/zt/glob.h"
 #include "modules/zx/zx.h"
@@ -149,6 +150,7 @@ class ZfDataSet : public ::testing::Test {
     zx_glob.ZXINIFILENAME = systemPath(folder_ + "/local.set");
     zfResetRegistryFound();
     trSetSite(0);
+    tr_glob.trStation = "Station";  // this PC's identity is known: no window asks for it
   }
   void TearDown() override {
     ZFCLOSETHIS(kRegistryFile);
@@ -157,6 +159,7 @@ class ZfDataSet : public ::testing::Test {
     setCommandLine({});
     zfResetRegistryFound();
     trSetSite(0);
+    tr_glob.trStation = "DontKnow";
     zx_glob.ZXINIFILENAME.clear();
     zfSetSystemFolder(savedFolder_);
     zf_glob = ZfGlob{};

@@ -142,3 +142,45 @@ TEST_F(StoreTest, ABusyDataSetGives32AfterTheTimeOutAndWaitsWithoutTheRunLock) {
 
 }  // namespace
 }  // namespace corvane::store_test
+
+namespace corvane::store_test {
+namespace {
+
+// Each process holds its own byte: a child's is seen held while it lives and
+// free once it was killed; the parent's own stays held meanwhile, and a second
+// process cannot take a byte that is held.
+TEST_F(StoreTest, ProcessLockBytesLiveAsLongAsTheirProcess) {
+  constexpr uint64_t kParent = 0x1234'5678'9abcULL;
+  constexpr uint64_t kChild = 77;
+  ASSERT_EQ(holdProcessLock(*dataSet_, kParent), kStoreOk);
+  EXPECT_EQ(holdProcessLock(*dataSet_, kParent), kStoreOk);
+  EXPECT_TRUE(processLockHeld(*dataSet_, kParent));
+  EXPECT_FALSE(processLockHeld(*dataSet_, kChild));
+
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    // The parent's byte is not the child's to hold again; its own is.
+    const int32_t parents = holdProcessLock(*dataSet_, kParent);
+    const int32_t own = holdProcessLock(*dataSet_, kChild);
+    const char answer = parents == kFileLocked && own == kStoreOk ? 'y' : 'n';
+    if (write(ready[1], &answer, 1) != 1) _exit(2);
+    for (;;) pause();
+  }
+  ASSERT_GT(child, 0);
+  char answer = 0;
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  EXPECT_EQ(answer, 'y');
+  EXPECT_TRUE(processLockHeld(*dataSet_, kChild));
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_FALSE(processLockHeld(*dataSet_, kChild));
+  EXPECT_TRUE(processLockHeld(*dataSet_, kParent));
+  close(ready[0]);
+  close(ready[1]);
+}
+
+}  // namespace
+}  // namespace corvane::store_test
