@@ -72,6 +72,11 @@ void TRSAFETRANSACTIONS();
 int32_t TRISTRANSACTIONSFAST(uint8_t anyThread);
 int32_t TRTRANSACTIONSFASTDEPTH();
 
+// True when the record is already noted as missing; otherwise notes it and
+// answers false (file 42 is never noted). Stand-in: noted in memory for the
+// process, not yet in the general log list.
+bool TRLOGMISSINGRECORD(int16_t file, int32_t recNo);
+
 // This station's name.
 std::string TRSTATION();
 // This station's site (255 while unknown). Stand-in: the site trSetSite gave, 0

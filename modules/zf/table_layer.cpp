@@ -468,7 +468,10 @@ int32_t TableLayer::pop(uint8_t mode) {
   if (thred.WATCHACTIVE && table_->fieldIndex("RecNo") >= 0) {
     handle.watch();
     if (thred.NOMEMOACTIVE) handle.noMemo();
-    return handle.get(1, buffer());
+    // A record gone meanwhile (or a new one never stored) stays as saved, unwatched.
+    const int32_t code = handle.get(1, buffer());
+    if (code != kRecordNotFound) return code;
+    thred.WATCHACTIVE = 0;
   }
   return 0;
 }
