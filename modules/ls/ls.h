@@ -29,5 +29,11 @@ void LSUNNEXTSERNO(int16_t file, int32_t number, uint8_t doNotUse = 0);
 void LSPREPARESERNO(int16_t f1 = 0, int16_t f2 = 0, int16_t f3 = 0, int16_t f4 = 0, int16_t f5 = 0, int16_t f6 = 0);
 // The Next number of a series (1 when it has none): 0 or the code of opening lsn.
 int32_t lsGetSerNo(uint8_t site, uint8_t centre, int16_t file, int32_t& serial);
+// Sets the Next number of a series (made when it has none); Spare ranges below
+// it become not usable. The transaction's end code, -13 for a serial below 1.
+int32_t lsSetSerNo(uint8_t site, uint8_t centre, int16_t file, int32_t serial);
+// Adds the range Start to End as Spare (Usable) or not usable, unless it clashes
+// with the series' Next number or another range: the end code, -13 when refused.
+int32_t lsSetSerNoRange(uint8_t site, uint8_t centre, int16_t file, int32_t start, int32_t end, uint8_t usable);
 
 }  // namespace corvane

@@ -211,6 +211,66 @@ void LSPREPARESERNO(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) {
   TRINCLUDE(kLsn);
 }
 
+int32_t lsSetSerNo(uint8_t site, uint8_t centre, int16_t file, int32_t serial) {
+  if (serial < 1) return GXDISPLAYERROR(0, "lsSetSerNo: SerNo cannot be less than 1", kErrorRefused);
+  const Series series{centre, site, ZFLABEL(file)};
+  SeriesTransaction transaction("Set serial number");
+  if (transaction.failed()) return transaction.end();
+  if (readNextRecord(series) == kRecordNotFound) {
+    addRecord(series, serial, 0);
+  } else if (TRABORTED() == 0) {
+    record().Serial = serial;
+    ZFPUT(kLsn, ZFGETRECNO(kLsn));
+  }
+  // Numbers given back below the new counter are no longer to be issued.
+  walkFrom(series, 0);
+  while (TRABORTED() == 0 && nextInSeries() && record().Range != 0) {
+    if (record().Range < 0) continue;
+    record().Range = -record().Range;
+    ZFPUT(kLsn, ZFGETRECNO(kLsn));
+  }
+  return transaction.end();
+}
+
+int32_t lsSetSerNoRange(uint8_t site, uint8_t centre, int16_t file, int32_t start, int32_t end, uint8_t usable) {
+  if (start < 1) return GXDISPLAYERROR(0, "lsSetSerNoRange: StartNo cannot be less than 1", kErrorRefused);
+  if (end < start) return GXDISPLAYERROR(0, "lsSetSerNoRange: EndNo cannot be below StartNo", kErrorRefused);
+  const Series series{centre, site, ZFLABEL(file)};
+  SeriesTransaction transaction("Set serial number range");
+  if (transaction.failed()) return transaction.end();
+  const auto clash = [&] {
+    const int32_t range = record().Range;
+    const char* with = range == 0 ? "] clashes with the 'Next' number"
+                       : range < 0 ? "] clashes with another 'DNU' range"
+                                   : "] clashes with another 'Spare' range";
+    GXDISPLAYERROR(kLsn, fmt::format("lsSetSerNoRange: Range [{}:{}{}", start, end, with), kErrorRefused);
+  };
+  fill(series, start, 0);
+  const int32_t code = ZFGET(kLsn, lsn::CentreSiteFileSerialKey, 1, 0);
+  if (code == 0) {
+    clash();
+    return transaction.end();
+  }
+  if (code != kRecordNotFound) {
+    TRABORT(kLsn, "lsSetSerNoRange", code);
+    return transaction.end();
+  }
+  walkFrom(series, start);
+  if (nextInSeries() && end >= record().Serial) {
+    clash();
+    return transaction.end();
+  }
+  fill(series, start, 0);
+  ZFSET(kLsn, lsn::CentreSiteFileSerialKey, 0, 0, lsn::kFileField, 0);
+  if (ZFPREVIOUS(kLsn, 0) != 0 && record().Range != 0 && record().Serial + std::abs(record().Range) > start) {
+    clash();
+    return transaction.end();
+  }
+  const int32_t length = end - start + 1;
+  addRecord(series, start, usable != 0 ? length : -length);
+  return transaction.end();
+}
+
 int32_t lsGetSerNo(uint8_t site, uint8_t centre, int16_t file, int32_t& serial) {
   serial = 1;
   if (const int32_t code = ZFOPEN(kLsn); code != 0) return code;

@@ -213,7 +213,7 @@ int32_t TableLayer::makeRecord(Instance& state, Table& handle) {
     const KeyInfo& key = table_->key(k);
     const FieldInfo& last = table_->fields()[static_cast<std::size_t>(key.parts().back())];
     if (last.name == "RecNo" || !(key.numbered() || key.kind == 3)) continue;
-    if (!key.numbered() && duplicateIn(handle, k) == 0) continue;
+    if ((!key.numbered() || traits_.numberWhenTaken) && duplicateIn(handle, k) == 0) continue;
     std::byte* at = record.at(last);
     probe = state.record;
     const RecordRef found(*table_, probe.data());

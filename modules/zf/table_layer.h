@@ -32,6 +32,9 @@ struct LayerTraits {
   int16_t recNoComponent = -1;
   // Whether the hooks read and write the write mark (WriteDope, WriteSite).
   bool writeMark = true;
+  // Whether a new record's numbered keys are numbered only when the buffer's
+  // values are taken (else always one past the highest).
+  bool numberWhenTaken = false;
 };
 
 // The code a file-context stack answers when it has no entry to pop.

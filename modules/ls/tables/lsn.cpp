@@ -15,7 +15,7 @@ std::string recordName(const RecordRef& record, int /*style*/) {
 namespace corvane {
 
 TableLayer& lsnLayer() {
-  static TableLayer layer{lsn::table, {.recNoComponent = -2, .writeMark = true}};
+  static TableLayer layer{lsn::table, {.recNoComponent = -2, .writeMark = true, .numberWhenTaken = true}};
   return layer;
 }
 

@@ -155,6 +155,57 @@ TEST_F(Numbers, GivingNumbersBack) {
   EXPECT_EQ(LSNEXTSERNO(kOrders, 0, 1), drawn);
 }
 
+TEST_F(Numbers, SettingASeriesAndItsRanges) {
+  range(1, 10, 0);
+  range(2, 3, 2);    // Spare 3 to 4
+  range(3, 60, 5);   // Spare 60 to 64
+  range(4, 20, -2);  // DNU 20 to 21
+  EXPECT_EQ(lsSetSerNo(1, 0, kOrders, 50), 0);
+  EXPECT_EQ(seriesOf(), "3/-2 20/-2 50/0 60/5 ");
+  EXPECT_EQ(lsSetSerNo(1, 7, kOrders, 50), 0);  // a series without a Next record
+  EXPECT_EQ(next(7), 50);
+  EXPECT_EQ(lsSetSerNo(1, 0, kOrders, 0), kErrorRefused);
+  struct Case {
+    int32_t start, end;
+    uint8_t usable;
+    int32_t code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {45, 52, 1, kErrorRefused, "lsSetSerNoRange: Range [45:52] clashes with the 'Next' number"},
+      {15, 20, 0, kErrorRefused, "lsSetSerNoRange: Range [15:20] clashes with another 'DNU' range"},
+      {62, 70, 1, kErrorRefused, "lsSetSerNoRange: Range [62:70] clashes with another 'Spare' range"},
+      {0, 5, 1, kErrorRefused, "lsSetSerNoRange: StartNo cannot be less than 1"},
+      {9, 5, 1, kErrorRefused, "lsSetSerNoRange: EndNo cannot be below StartNo"},
+      {30, 39, 0, 0, ""},
+      {40, 41, 1, 0, ""},
+  };
+  for (const Case& c : cases) {
+    gxClearShownErrors();
+    shown_.reset();
+    EXPECT_EQ(lsSetSerNoRange(1, 0, kOrders, c.start, c.end, c.usable), c.code) << c.start;
+    // A clash aborts the series' transaction, whose end shows it.
+    std::string shown;
+    for (const testing::ShownMessage& message : shown_.messages()) shown += message.text;
+    if (c.message.empty()) EXPECT_EQ(shown, "") << c.start;
+    else EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
+  }
+  EXPECT_EQ(seriesOf(), "3/-2 20/-2 30/-10 40/2 50/0 60/5 ");
+  int32_t serial = 0;
+  EXPECT_EQ(lsGetSerNo(1, 9, kOrders, serial), 0);
+  EXPECT_EQ(serial, 1);  // no such series
+}
+
+TEST_F(Numbers, ANewRecordsSerialMovesOnlyWhenTaken) {
+  range(1, 7, 0);
+  fill(0, 0, ZFLABEL(kOrders), 3);
+  zfMakeRecordThis(kLsn);
+  EXPECT_EQ(buffer().Serial, 3);
+  buffer().Serial = 7;
+  zfMakeRecordThis(kLsn);
+  EXPECT_EQ(buffer().Serial, 8);
+}
+
 // One station process: Count records added with new numbers and Count document
 // numbers drawn, each in its own transaction; the numbers go to Out. The exit
 // code counts the failures.

@@ -144,15 +144,18 @@ TEST_F(RecordWrites, JoinedAndOwnTransactionsAndTheWatchedRule) {
 
 TEST_F(RecordWrites, ReserveThenAddReserved) {
   trSetSite(3);
-  fill(0, 1, "aaa", 0);
+  store(50, 1, "aaa", 4);
+  fill(0, 1, "aaa", 4);
   ASSERT_EQ(ZFRESERVE(kLsn), 0);
   const int32_t recNo = buffer().RecNo;
   EXPECT_EQ(recNo, 300'000'001);
   EXPECT_EQ(buffer().WriteSite, 255);
-  EXPECT_EQ(buffer().Serial, 1);  // the numbered key's last component was completed
+  EXPECT_EQ(buffer().Serial, 5);  // the numbered key's taken value moved past the highest
   EXPECT_EQ(zfThred(kLsn).WATCHACTIVE, 1);
   fill(0, 1, "aaa", 0);
   ZFSET(kLsn, lsn::CentreSiteFileSerialKey, 0, 0, lsn::kFileField, 0);
+  EXPECT_NE(ZFNEXT(kLsn, 0), 0);
+  EXPECT_EQ(buffer().RecNo, 50);
   EXPECT_EQ(ZFNEXT(kLsn, 0), 0);  // a placeholder is not a record yet
   EXPECT_EQ(ZFLOAD(kLsn, recNo, 0, 0), 0);
   buffer().Range = 5;
