@@ -96,8 +96,12 @@ struct Bench {
     check(connection->commit() == kStoreOk, "commit");
     check(ZFOPEN(kLsn) == 0, "ZFOPEN");
     check(sqlite3_open(dataSet->databasePath().c_str(), &raw) == SQLITE_OK, "sqlite3_open");
-    check(sqlite3_exec(raw, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) == SQLITE_OK, "pragma");
     sqlite3_busy_timeout(raw, 10000);
+    // Raw SQLite as the store sets it up, from a log emptied after the fill:
+    // otherwise its commits would each work through the fill's log.
+    for (const char* pragma : {"PRAGMA synchronous = FULL", "PRAGMA cache_size = -65536",
+                               "PRAGMA wal_checkpoint(TRUNCATE)"})
+      check(sqlite3_exec(raw, pragma, nullptr, nullptr, nullptr) == SQLITE_OK, pragma);
   }
   ~Bench() {
     sqlite3_close(raw);

@@ -6,6 +6,7 @@
 
 #include "modules/common/module.h"
 #include "modules/gx/ui_services/errors.h"
+#include "modules/tr/transactions.h"
 #include "modules/zf/record_access.h"
 #include "modules/zf/zf.h"
 #include "runtime/core/last_error.h"
@@ -35,7 +36,12 @@ int16_t readOn(int16_t file, uint8_t allRecords, bool forward) {
   const bool once = allRecords == 1 || ZFHASRECNO(file) == 0;
   int32_t code = 0;
   do {
-    zfNoMemoDo(file, 0, 1, 0, 1);
+    // The armed options for this read (zfNoMemoDo with both kept, the table
+    // resumed above).
+    thred.NOMEMOACTIVE = 0;
+    thred.WATCHACTIVE = 0;
+    if (thred.NOMEMOARMED != 0) ZFNOMEMOTHIS(file);
+    if (thred.WATCHARMED != 0 && TRCOMMITTED(0) == 0) zfWatchThis(file);
     if (forward) ZFNEXTTHIS(file);
     else ZFPREVIOUSTHIS(file);
     code = errorCode();

@@ -108,7 +108,12 @@ struct TableLayer::Instance {
   std::vector<StackEntry> stack;
 };
 
-TableLayer::TableLayer(const TableInfo& table, LayerTraits traits) : table_(&table), traits_(traits) {}
+TableLayer::TableLayer(const TableInfo& table, LayerTraits traits)
+    : table_(&table),
+      traits_(traits),
+      recNoIndex_(table.fieldIndex("RecNo")),
+      dopeIndex_(table.fieldIndex("WriteDope")),
+      writerIndex_(table.fieldIndex("WriteSite")) {}
 TableLayer::~TableLayer() = default;
 
 // The layer's block in a thread's context: its instance of each table, and the
@@ -356,8 +361,8 @@ void TableLayer::reset(int16_t key, std::string_view position) {
 // ---- Record identity
 
 void TableLayer::putWriteMark(std::string_view mark, uint8_t site) {
-  const int dope = table_->fieldIndex("WriteDope");
-  const int writer = table_->fieldIndex("WriteSite");
+  const int dope = dopeIndex_;
+  const int writer = writerIndex_;
   if (!traits_.writeMark || dope < 0 || writer < 0) return;
   const RecordRef record = buffer();
   const FieldInfo& field = table_->fields()[static_cast<std::size_t>(dope)];
@@ -367,8 +372,8 @@ void TableLayer::putWriteMark(std::string_view mark, uint8_t site) {
 }
 
 void TableLayer::getWriteMark(std::string& mark, uint8_t& site) {
-  const int dope = table_->fieldIndex("WriteDope");
-  const int writer = table_->fieldIndex("WriteSite");
+  const int dope = dopeIndex_;
+  const int writer = writerIndex_;
   if (!traits_.writeMark || dope < 0 || writer < 0) {
     site = 0;
     return;
@@ -383,12 +388,12 @@ void TableLayer::getWriteMark(std::string& mark, uint8_t& site) {
 }
 
 void TableLayer::putRecNo(int32_t recNo) {
-  const int index = table_->fieldIndex("RecNo");
+  const int index = recNoIndex_;
   if (index >= 0) std::memcpy(buffer().at(table_->fields()[static_cast<std::size_t>(index)]), &recNo, sizeof recNo);
 }
 
 int32_t TableLayer::getRecNo() const {
-  const int index = table_->fieldIndex("RecNo");
+  const int index = recNoIndex_;
   int32_t recNo = 0;
   if (index >= 0) std::memcpy(&recNo, buffer().at(table_->fields()[static_cast<std::size_t>(index)]), sizeof recNo);
   return recNo;
@@ -465,7 +470,7 @@ int32_t TableLayer::pop(uint8_t mode) {
         code != kStoreOk)
       return code;
   }
-  if (thred.WATCHACTIVE && table_->fieldIndex("RecNo") >= 0) {
+  if (thred.WATCHACTIVE && recNoIndex_ >= 0) {
     handle.watch();
     if (thred.NOMEMOACTIVE) handle.noMemo();
     // A record gone meanwhile (or a new one never stored) stays as saved, unwatched.

@@ -135,6 +135,9 @@ class TableLayer {
 
   const TableInfo* table_;
   LayerTraits traits_;
+  int recNoIndex_;  // the record head's fields; -1 when the table lacks them
+  int dopeIndex_;
+  int writerIndex_;
   std::string name_;     // the physical name, shared by every thread
   std::string oldName_;  // the physical name of the older-layout file
   std::map<int32_t, CacheEntry> cache_;  // by RecNo, guarded by numbered lock 1
