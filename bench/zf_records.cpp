@@ -286,7 +286,7 @@ void RawPutCommit(benchmark::State& state) {
   std::mt19937 random(3);
   sqlite3_stmt* get = nullptr;
   sqlite3_stmt* put = nullptr;
-  check(sqlite3_prepare_v2(b.raw, "SELECT _ptr, _ver, Range FROM lsn WHERE RecNo = ?", -1, &get, nullptr) ==
+  check(sqlite3_prepare_v2(b.raw, "SELECT _ptr, _ver, Range FROM lsn WHERE NOT (RecNo = 0) AND RecNo = ?", -1, &get, nullptr) ==
             SQLITE_OK, "prepare get");
   check(sqlite3_prepare_v2(b.raw, "UPDATE lsn SET Range = ?, _ver = _ver + 1 WHERE _ptr = ? AND _ver = ?", -1, &put,
                            nullptr) == SQLITE_OK, "prepare put");

@@ -141,6 +141,7 @@ class TableLayer {
   std::string name_;     // the physical name, shared by every thread
   std::string oldName_;  // the physical name of the older-layout file
   std::map<int32_t, CacheEntry> cache_;  // by RecNo, guarded by numbered lock 1
+  std::vector<CacheEntry> spare_;        // buffers of dropped copies, for the next ones
 };
 
 // A module that owns tables: it answers every table hook for its own file

@@ -29,6 +29,18 @@ class Reading : public LsnDataSet {
       seen += std::to_string(buffer().RecNo) + " ";
     return seen;
   }
+  // Another connection (a thread of its own) changes the record's Range meanwhile.
+  static void changeElsewhere(int32_t recNo, int32_t range) {
+    const int other = startThread([=] {
+      ASSERT_EQ(ZFOPEN(kLsn), 0);
+      ASSERT_EQ(ZFLOAD(kLsn, recNo, 0, 0), 0);
+      buffer().Range = range;
+      EXPECT_EQ(ZFPUT(kLsn, recNo), 0);
+      ZFCLOSE(kLsn);
+    });
+    RunLockGap gap;
+    joinThread(other);
+  }
 };
 
 TEST_F(Reading, ByEachKindOfKeyAndTheEmptyRecordNumber) {
@@ -110,17 +122,7 @@ TEST_F(Reading, LookUpsComeFromTheCacheAndAreCounted) {
 TEST_F(Reading, APutAfterAnotherConnectionChangedTheRecordGets89AndReloads) {
   series();
   ASSERT_EQ(ZFLOAD(kLsn, 103, 0, 0), 0);
-  const int other = startThread([] {
-    ASSERT_EQ(ZFOPEN(kLsn), 0);
-    ASSERT_EQ(ZFLOAD(kLsn, 103, 0, 0), 0);
-    buffer().Range = -7;
-    EXPECT_EQ(ZFPUT(kLsn, 103), 0);
-    ZFCLOSE(kLsn);
-  });
-  {
-    RunLockGap gap;
-    joinThread(other);
-  }
+  changeElsewhere(103, -7);
   buffer().Range = 9;
   EXPECT_EQ(ZFPUT(kLsn, 103), kRecordChanged);
   EXPECT_EQ(buffer().Range, -7);  // what the other connection stored
@@ -129,17 +131,7 @@ TEST_F(Reading, APutAfterAnotherConnectionChangedTheRecordGets89AndReloads) {
   EXPECT_EQ(ZFPUT(kLsn, 103), 0);
   // With NoReload the buffer keeps the caller's change.
   ASSERT_EQ(ZFLOAD(kLsn, 104, 0, 0), 0);
-  const int again = startThread([] {
-    ASSERT_EQ(ZFOPEN(kLsn), 0);
-    ASSERT_EQ(ZFLOAD(kLsn, 104, 0, 0), 0);
-    buffer().Range = -8;
-    EXPECT_EQ(ZFPUT(kLsn, 104), 0);
-    ZFCLOSE(kLsn);
-  });
-  {
-    RunLockGap gap;
-    joinThread(again);
-  }
+  changeElsewhere(104, -8);
   buffer().Range = 4;
   EXPECT_EQ(ZFPUT(kLsn, 104, std::nullopt, 0, 1), kRecordChanged);
   EXPECT_EQ(buffer().Range, 4);
