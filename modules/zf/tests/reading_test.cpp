@@ -29,6 +29,13 @@ class Reading : public LsnDataSet {
       seen += std::to_string(buffer().RecNo) + " ";
     return seen;
   }
+  // A scan of series (1, "aaa") in key 2 that has reached its second record, 102.
+  static void startSeriesAtSecond() {
+    fill(0, 1, "aaa", 0);
+    ZFSET(kLsn, lsn::CentreSiteFileSerialKey, 0, 0, lsn::kFileField, 0);
+    ZFNEXT(kLsn, 0);
+    ZFNEXT(kLsn, 0);
+  }
   // Another connection (a thread of its own) changes the record's Range meanwhile.
   static void changeElsewhere(int32_t recNo, int32_t range) {
     const int other = startThread([=] {
@@ -166,10 +173,7 @@ TEST_F(Reading, FromCurrentResetAndANestedOpenMidScan) {
   ASSERT_NE(ZFNEXT(kLsn, 0), 0);
   EXPECT_EQ(buffer().RecNo, 104);
   // A saved position restarts the scan after (or before) that record.
-  fill(0, 1, "aaa", 0);
-  ZFSET(kLsn, lsn::CentreSiteFileSerialKey, 0, 0, lsn::kFileField, 0);
-  ZFNEXT(kLsn, 0);
-  ZFNEXT(kLsn, 0);
+  startSeriesAtSecond();
   const std::string position = ZFPOSITION(kLsn, lsn::CentreSiteFileSerialKey);
   ASSERT_FALSE(position.empty());
   ZFNEXT(kLsn, 0);
@@ -181,10 +185,7 @@ TEST_F(Reading, FromCurrentResetAndANestedOpenMidScan) {
   EXPECT_EQ(buffer().RecNo, 101);
   // An inner user opens the table mid-scan, reads elsewhere and closes: the
   // outer scan goes on after the record it had reached, with its buffer back.
-  fill(0, 1, "aaa", 0);
-  ZFSET(kLsn, lsn::CentreSiteFileSerialKey, 0, 0, lsn::kFileField, 0);
-  ZFNEXT(kLsn, 0);
-  ZFNEXT(kLsn, 0);
+  startSeriesAtSecond();
   ASSERT_EQ(ZFOPEN(kLsn), 0);
   ASSERT_EQ(ZFLOAD(kLsn, 301, 0, 0), 0);
   fill(0, 1, "bbb", 0);
