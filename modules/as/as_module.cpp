@@ -1,4 +1,7 @@
 // The as module's object in the module list.
+#include <map>
+#include <mutex>
+
 #include "modules/as/as.h"
 #include "modules/as/glob.h"
 #include "modules/common/module.h"
@@ -14,5 +17,14 @@ Module& asModule() {
 }
 
 bool ASISAGENT() { return false; }
+
+uint8_t ASUSESERNOHOLES(int16_t file, std::optional<uint8_t> value, uint8_t queryOnly) {
+  static std::mutex mutex;
+  static std::map<int16_t, uint8_t> reuse;
+  const std::lock_guard lock(mutex);
+  const uint8_t before = reuse[file];
+  if (queryOnly == 0 && value.has_value()) reuse[file] = *value != 0 ? 1 : 0;
+  return before;
+}
 
 }  // namespace corvane

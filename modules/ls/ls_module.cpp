@@ -1,11 +1,23 @@
-// The ls module's object in the module list.
-#include "modules/common/module.h"
+// The ls module's object in the module list: the owner of the serial-number table.
 #include "modules/common/modules.h"
+#include "modules/ls/ls.h"
+#include "modules/ls/tables/lsn.h"
 
 namespace corvane {
+namespace {
+
+class LsModule : public TableOwner {
+ public:
+  LsModule() : TableOwner("ls", layers_) {}
+
+ private:
+  TableLayer* const layers_[1] = {&lsnLayer()};
+};
+
+}  // namespace
 
 Module& lsModule() {
-  static Module module{"ls"};
+  static LsModule module;
   return module;
 }
 

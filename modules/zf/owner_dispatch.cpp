@@ -12,8 +12,10 @@
 #include "modules/zf/table_layer.h"
 #include "modules/zf/zf.h"
 #include "modules/zu/zu.h"
+#include "modules/zv/entry_points.h"
 #include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
+#include "runtime/core/last_error.h"
 #include "runtime/core/text.h"
 
 namespace corvane {
@@ -70,7 +72,15 @@ void zfCreateThis(int16_t file) { fileDo(file, kOpCreate, 0); }
 void zfWatchThis(int16_t file) { fileDo(file, kOpWatch, 0); }
 void ZFADDTHIS(int16_t file) { fileDo(file, kOpAdd, 0); }
 void ZFPUTTHIS(int16_t file) { fileDo(file, kOpPut, 0); }
-void zfDeleteThis(int16_t file) { fileDo(file, kOpDelete, 0); }
+// A record deleted: the display texts of types keyed by the table and the
+// record's descriptions may name it.
+void zfDeleteThis(int16_t file) {
+  const int32_t recNo = file > 0 ? ZFGETRECNO(file) : 0;
+  fileDo(file, kOpDelete, 0);
+  if (file <= 0 || errorCode() != 0) return;
+  zfDropDescriptions(file, recNo);
+  ZVUNFORMAT(file, recNo);
+}
 void ZFNEXTTHIS(int16_t file) { fileDo(file, kOpNext, 0, true); }
 void ZFPREVIOUSTHIS(int16_t file) { fileDo(file, kOpPrevious, 0, true); }
 void ZFGET0THIS(int16_t file) { fileDo(file, kOpGet0, 0); }

@@ -45,8 +45,13 @@ void TableLayer::cacheDepth(int32_t& entrySize, int32_t& records) const {
   records = static_cast<int32_t>(cache_.size());
 }
 
+// A dropped copy's buffers are kept for the next copy, so that a scan that
+// fills the cache does not allocate for every record.
 bool TableLayer::dropCached(int32_t recNo, int32_t& delta) {
-  if (cache_.erase(recNo) == 0) return false;
+  const auto found = cache_.find(recNo);
+  if (found == cache_.end()) return false;
+  if (spare_.size() < cache_.size()) spare_.push_back(std::move(found->second));
+  cache_.erase(found);
   --delta;
   return true;
 }
@@ -57,14 +62,23 @@ bool TableLayer::cachePut(int32_t& delta) {
   if (limit <= 0) return false;
   const RecordRef record = buffer();
   const int32_t recNo = getRecNo();
-  const bool replaced = dropCached(recNo, delta);
-  if (static_cast<int32_t>(cache_.size()) >= limit) cacheFlush(limit - 1, zf_glob.zfMaxCacheAge, delta);
-  CacheEntry& entry = cache_[recNo];
+  auto found = cache_.find(recNo);
+  const bool replaced = found != cache_.end();
+  if (!replaced) {
+    if (static_cast<int32_t>(cache_.size()) >= limit) cacheFlush(limit - 1, zf_glob.zfMaxCacheAge, delta);
+    CacheEntry fresh;
+    if (!spare_.empty()) {
+      fresh = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    found = cache_.emplace(recNo, std::move(fresh)).first;
+    ++delta;
+  }
+  CacheEntry& entry = found->second;
   entry.record.assign(record.record(), record.record() + table_->recordSize());
   entry.memos.assign(record.memos(), record.memos() + table_->layout.memoSize);
   entry.memosPresent = zfThred(fileNo()).NOMEMOACTIVE == 0;
   entry.cachedAt = cacheClock()();
-  ++delta;
   return replaced;
 }
 
@@ -95,6 +109,7 @@ void TableLayer::cacheFlush(int32_t keep, int32_t age, int32_t& delta) {
   if (keep <= 0 || age <= 0) {
     delta -= static_cast<int32_t>(cache_.size());
     cache_.clear();
+    spare_.clear();
     return;
   }
   struct Aged {

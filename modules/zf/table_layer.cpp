@@ -125,7 +125,12 @@ const TableInfo* zfTableInfo(int16_t file) {
   return layer != nullptr ? &layer->table() : nullptr;
 }
 
-TableLayer::TableLayer(const TableInfo& table, LayerTraits traits) : table_(&table), traits_(traits) {}
+TableLayer::TableLayer(const TableInfo& table, LayerTraits traits)
+    : table_(&table),
+      traits_(traits),
+      recNoIndex_(table.fieldIndex("RecNo")),
+      dopeIndex_(table.fieldIndex("WriteDope")),
+      writerIndex_(table.fieldIndex("WriteSite")) {}
 TableLayer::~TableLayer() = default;
 
 // The layer's block in a thread's context: its instance of each table, and the
@@ -230,7 +235,7 @@ int32_t TableLayer::makeRecord(Instance& state, Table& handle) {
     const KeyInfo& key = table_->key(k);
     const FieldInfo& last = table_->fields()[static_cast<std::size_t>(key.parts().back())];
     if (last.name == "RecNo" || !(key.numbered() || key.kind == 3)) continue;
-    if (!key.numbered() && duplicateIn(handle, k) == 0) continue;
+    if ((!key.numbered() || traits_.numberWhenTaken) && duplicateIn(handle, k) == 0) continue;
     std::byte* at = record.at(last);
     probe = state.record;
     const RecordRef found(*table_, probe.data());
@@ -373,8 +378,8 @@ void TableLayer::reset(int16_t key, std::string_view position) {
 // ---- Record identity
 
 void TableLayer::putWriteMark(std::string_view mark, uint8_t site) {
-  const int dope = table_->fieldIndex("WriteDope");
-  const int writer = table_->fieldIndex("WriteSite");
+  const int dope = dopeIndex_;
+  const int writer = writerIndex_;
   if (!traits_.writeMark || dope < 0 || writer < 0) return;
   const RecordRef record = buffer();
   const FieldInfo& field = table_->fields()[static_cast<std::size_t>(dope)];
@@ -384,8 +389,8 @@ void TableLayer::putWriteMark(std::string_view mark, uint8_t site) {
 }
 
 void TableLayer::getWriteMark(std::string& mark, uint8_t& site) {
-  const int dope = table_->fieldIndex("WriteDope");
-  const int writer = table_->fieldIndex("WriteSite");
+  const int dope = dopeIndex_;
+  const int writer = writerIndex_;
   if (!traits_.writeMark || dope < 0 || writer < 0) {
     site = 0;
     return;
@@ -400,12 +405,12 @@ void TableLayer::getWriteMark(std::string& mark, uint8_t& site) {
 }
 
 void TableLayer::putRecNo(int32_t recNo) {
-  const int index = table_->fieldIndex("RecNo");
+  const int index = recNoIndex_;
   if (index >= 0) std::memcpy(buffer().at(table_->fields()[static_cast<std::size_t>(index)]), &recNo, sizeof recNo);
 }
 
 int32_t TableLayer::getRecNo() const {
-  const int index = table_->fieldIndex("RecNo");
+  const int index = recNoIndex_;
   int32_t recNo = 0;
   if (index >= 0) std::memcpy(&recNo, buffer().at(table_->fields()[static_cast<std::size_t>(index)]), sizeof recNo);
   return recNo;
@@ -493,10 +498,13 @@ int32_t TableLayer::pop(uint8_t mode) {
         code != kStoreOk)
       return code;
   }
-  if (thred.WATCHACTIVE && table_->fieldIndex("RecNo") >= 0) {
+  if (thred.WATCHACTIVE && recNoIndex_ >= 0) {
     handle.watch();
     if (thred.NOMEMOACTIVE) handle.noMemo();
-    return handle.get(1, buffer());
+    // A record gone meanwhile (or a new one never stored) stays as saved, unwatched.
+    const int32_t code = handle.get(1, buffer());
+    if (code != kRecordNotFound) return code;
+    thred.WATCHACTIVE = 0;
   }
   return 0;
 }

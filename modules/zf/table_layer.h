@@ -35,6 +35,9 @@ struct LayerTraits {
   int16_t recNoComponent = -1;
   // Whether the hooks read and write the write mark (WriteDope, WriteSite).
   bool writeMark = true;
+  // Whether a new record's numbered keys are numbered only when the buffer's
+  // values are taken (else always one past the highest).
+  bool numberWhenTaken = false;
 };
 
 // The code a file-context stack answers when it has no entry to pop.
@@ -135,9 +138,13 @@ class TableLayer {
 
   const TableInfo* table_;
   LayerTraits traits_;
+  int recNoIndex_;  // the record head's fields; -1 when the table lacks them
+  int dopeIndex_;
+  int writerIndex_;
   std::string name_;     // the physical name, shared by every thread
   std::string oldName_;  // the physical name of the older-layout file
   std::map<int32_t, CacheEntry> cache_;  // by RecNo, guarded by numbered lock 1
+  std::vector<CacheEntry> spare_;        // buffers of dropped copies, for the next ones
 };
 
 // A module that owns tables: it answers every table hook for its own file

@@ -239,12 +239,111 @@ void zfDefaultChanged();
 // else at once with exit code 1.
 void zfFatalError(std::string_view message);
 
-// ---- Record descriptions and folders (stand-ins until the file system arrives)
-// A short text naming a record of a table (label or file number as digits).
-std::string ZFDESCRIBE(std::string_view table, int32_t recNo, bool flag);
-// True when the table holds a record with that number. Stand-in: every positive
-// record number of a table exists, as no table can be read yet.
+// ---- Reading records and positions. Each refuses file 0, 139 and old-layout
+// ids with a report (-7) and resumes the table first.
+// Reads by the key values in the buffer (key 1: by RecNo; RecNo -1 gives an
+// empty record at once): 0, 35 (not found, not reported) or the reported code.
+// NoWatch 1 reads for looking only, from the record cache for key 1.
+int32_t ZFGET(int16_t file, int16_t key, uint8_t noMemo, uint8_t noWatch);
+// Reads the record at Position (key 0: file order) with the armed options; the
+// outcome is the run time's error code.
+void ZFREGET(int16_t file, int16_t key, std::string_view position);
+std::string ZFPOSITION(int16_t file, int16_t key);  // empty on refusal
+void ZFWATCH(int16_t file);   // the next read is watched
+void ZFNOMEMO(int16_t file);  // the next read leaves memos and blobs unread
+// Applies the read options to the owner before a read, and records after it
+// what the buffer now holds (WATCHACTIVE, NOMEMOACTIVE).
+void zfNoMemoDo(int16_t file, uint8_t noMemo, uint8_t keepNoMemo, uint8_t noWatch, uint8_t keepWatch);
+void zfNoMemoDone(int16_t file, int32_t code);
+// Process-wide counters of one table (1 to 138), which the registry browse
+// shows and resets; every thread adds to them.
+struct ZfTableStats {
+  int32_t CACHEHITS = 0;
+  int32_t CACHEMISSES = 0;
+  int32_t RECORDREADS = 0;
+  int32_t RECORDREREADS = 0;
+  int32_t RECORDADDS = 0;
+  int32_t RECORDPUTS = 0;
+  int32_t RECORDDELETES = 0;
+};
+// The table's counters; any other number shares a scratch entry.
+ZfTableStats& zfStats(int16_t file);
+
+// ---- Key ranges and navigation. A scan: fill the key's leading fields, ZFSET
+// with the last fixed component, then ZFNEXT until it answers 0.
+// Direction 0 or 1 forward, 2 backward; FromCurrent starts at the record in the
+// buffer (also among equal keys); KeepProforma leaves the range's values as they are.
+void ZFSET(int16_t file, int16_t key, uint8_t direction, uint8_t fromCurrent, int16_t lastFixed,
+           uint8_t keepProforma);
+// Restarts a scan at Position (empty: at the buffer's key values); SkipCurrent
+// passes over the record there.
+void ZFRESET(int16_t file, int16_t key, uint8_t direction, std::string_view position, int16_t lastFixed,
+             uint8_t skipCurrent);
+// The next (previous) record of the scan: 0 at the end or outside the range,
+// else -1 or the number of the first differing free component. Reserved
+// placeholders are passed over unless AllRecords.
+int16_t ZFNEXT(int16_t file, uint8_t allRecords);
+int16_t ZFPREVIOUS(int16_t file, uint8_t allRecords);
+// The pro-forma record (the range's values) from Record, or from the buffer
+// when it is empty.
+void ZFSETPROFORMA(int16_t file, std::span<const std::byte> record = {});
+// Copies the key's components up to Component (0: all) from the pro-forma
+// (made from Record first, when given) into the buffer.
+void ZFLOADKEY(int16_t file, int16_t key, int16_t component, std::span<const std::byte> record = {});
+// The buffer's key against the pro-forma: -1 equal, 0 a fixed component
+// differs, else the first differing free component.
+int16_t ZFVALIDKEY(int16_t file, int16_t key, int16_t component, std::span<const std::byte> record = {});
+// How -1 lowest, 0 empty, 1 highest; Component as the owner's key operations take it.
+void ZFCLEARKEY(int16_t file, int16_t key, int16_t how, int16_t component);
+std::string ZFKEYFIELDNAME(int16_t file, int16_t field);
+// The RecNo of a record the buffer would duplicate in a unique key (key 0:
+// every key), 0 when none or when it cannot check (each reason reported).
+int32_t ZFISDUPLICATE(int16_t file, int16_t key, uint8_t isExisting, uint8_t noScan, uint8_t skipUnnumbered);
+
+// ---- Loading and describing records
+// Reads record RecNo of an open table: 0, 35 (missing: reported once outside a
+// transaction, aborts one inside; the buffer is left cleared with RecNo) or the
+// read's code.
+int32_t ZFLOAD(int16_t file, int32_t recNo, uint8_t noMemo, uint8_t noWatch);
+// True when the table holds a record with that number; opens and closes it.
 uint8_t ZFRECORDEXISTS(int16_t file, int32_t recNo);
+// A text of at most 64 characters naming a record of any table for messages:
+// the table, ":" and the owner's record name (Prefix 0), or the owner's name
+// for that prefix. Table is a label or a file number as digits.
+std::string ZFDESCRIBE(std::string_view table, int32_t recNo, uint8_t prefix);
+// Drops the cached descriptions of a record (prefixes 0 and 1); file 0 all.
+void zfDropDescriptions(int16_t file, int32_t recNo);
+
+// ---- Record writes: each is a transaction of its own, or joins the caller's
+// when the table is included in it for writing. The answers are 0 or the code
+// that refused or aborted the write.
+// Writes the buffer back; it must hold record RecNo, read watched. A put that
+// another station's change refused (89) reloads the record unless NoReload.
+int32_t ZFPUT(int16_t file, int32_t recNo, std::optional<uint8_t> site = std::nullopt, uint8_t noTriggers = 0,
+             uint8_t noReload = 0);
+int32_t ZFSAFEPUT(int16_t file, int32_t recNo, std::optional<uint8_t> site = std::nullopt, uint8_t noTriggers = 0,
+                 uint8_t noReload = 0);
+// Adds the buffer; RecNo 0 takes the next number of the site's range.
+int32_t ZFADD(int16_t file, int32_t recNo, std::optional<uint8_t> site = std::nullopt, uint8_t noTriggers = 0);
+// Adds a placeholder (WriteSite 255) with a new number, left watched in the buffer.
+int32_t ZFRESERVE(int16_t file, uint8_t noPopulate = 0, uint8_t noTriggers = 0);
+// Writes the buffer into the reserved record RecNo with this station's site.
+int32_t ZFADDRESERVED(int16_t file, int32_t recNo, uint8_t noValidate = 0, uint8_t noTriggers = 0);
+int32_t ZFVALIDATE(int16_t file);  // the owner's reply to the validate stage
+void ZFPOPULATE(int16_t file, uint8_t noClear);
+void ZFCLEARRECORD(int16_t file, std::optional<uint8_t> keepKeys = std::nullopt);
+// Include the table in the transaction being prepared and send the prepare stage.
+void ZFPREPAREPUT(int16_t file, int32_t recNo = 0);
+void ZFPREPAREADD(int16_t file);
+void ZFPREPARERESERVE(int16_t file);
+void ZFPREPAREADDRESERVED(int16_t file, int32_t recNo = 0);
+// Update stages sent to the owner's trigger.
+enum UpdateStage : int16_t {
+  kStagePopulate = 1, kStageValidate, kStagePrepareReserve, kStageBeforeReserve, kStageAfterReserve,
+  kStagePrepareAddReserved, kStageBeforeAddReserved, kStageAfterAddReserved, kStagePrepareUnreserve,
+  kStageBeforeUnreserveDelete, kStageAfterUnreserveDelete, kStagePrepareAdd, kStageBeforeAdd, kStageAfterAdd,
+  kStagePreparePut, kStageBeforePut, kStageAfterPut, kStagePrepareDelete, kStageBeforeDelete, kStageAfterDelete,
+};
 
 // ---- Table file names and paths (paths keep the "\" form; a name in drive-letter
 // form is folded in case, a host path never)

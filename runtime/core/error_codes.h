@@ -33,6 +33,7 @@ enum ErrorCode : int32_t {
 inline constexpr int32_t kErrorTransactionAborted = -2;
 inline constexpr int32_t kErrorUserInterrupt = -6;
 inline constexpr int32_t kErrorInternal = -9;     // an internal inconsistency
+inline constexpr int32_t kErrorBadRecNo = -10;   // a record number missing or not the buffer's
 inline constexpr int32_t kErrorRecordMissing = -11;  // an expected record is missing
 inline constexpr int32_t kErrorUnspecified = -12;
 inline constexpr int32_t kErrorRefused = -13;     // a dis-allowed operation or argument

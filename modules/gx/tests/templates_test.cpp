@@ -40,7 +40,7 @@ TEST(GxFormat, MarksWhatCannotBeFilled) {
   std::string twelve;
   for (int k = 0; k < 12; ++k) twelve += "@n2@";
   EXPECT_EQ(GXFORMAT(twelve, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12), "12345678910!@n2@!!@n2@!");
-  EXPECT_EQ(GXFORMAT("Works Order @f@@-@", "woh", 12), "Works Order woh 12");
+  EXPECT_EQ(GXFORMAT("Works Order @f@@-@", "woh", 12), "Works Order woh:12");
   EXPECT_EQ(GXFORMAT("Works Order @f@@-@", "woh"), "Works Order !@f@!!@-@!");
 }
 

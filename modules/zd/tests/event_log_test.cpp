@@ -202,7 +202,7 @@ TEST_F(EventLogTest, StoredRecordsGoToTheLogFileWhileItIsOn) {
   const std::string written = readFile(file);
   EXPECT_TRUE(written.starts_with("1,1=[],TRCE,one,")) << written;
   EXPECT_NE(written.find(",text,,\r\n2,1=[],NTRY,two,"), std::string::npos) << written;
-  EXPECT_TRUE(written.ends_with(",5 9,,,,,,\r\n")) << written;
+  EXPECT_TRUE(written.ends_with(",asl:9,,,,,,\r\n")) << written;
 
   zdLogSetThreadFilter(9);
   ZDLOGTRACE("not stored");
