@@ -250,6 +250,9 @@ bool gxFileDo(int16_t file, int16_t op, int16_t arg) {
   if (op == kOpMakeRecord && file == kGxhFile) {
     newNameIn(*layer, gxh::NameKey);
     newNameIn(*layer, gxh::ClassNameKey);
+    // The class's next "NEW:" name may be another class's already: then the
+    // next over the whole table, which no class holds either.
+    newNameIn(*layer, gxh::NameKey);
     return true;
   }
   if (op == kOpMakeRecord && file == kGxwFile) {
