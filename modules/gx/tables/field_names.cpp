@@ -160,8 +160,9 @@ class RecordTranslation {
     std::byte* at = record_.at(*field);
     const bool typedByField = typeFieldOf_ && typeFieldOf_(table_.fileNo, number) != 0;
     if (type == 0 && typedByField) {
+      // As a clear leaves it: a value four zero bytes and blanks, a memo blank.
       std::memset(at, ' ', field->size);
-      std::memset(at, 0, std::min<std::size_t>(kEmptyValueZeros, field->size));
+      if (!field->memo) std::memset(at, 0, std::min<std::size_t>(kEmptyValueZeros, field->size));
       return;
     }
     if (type == 0) {
@@ -203,7 +204,7 @@ std::string keyOfNumber(std::string_view text) {
   const std::size_t close = text.find(']');
   const std::string_view number = close == std::string_view::npos ? std::string_view() : trim(text.substr(close + 1));
   const bool digits = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (close != kKeyOf.size() + 3 || !digits) {
+  if (close == std::string_view::npos || close <= kKeyOf.size() || !digits) {
     GXDISPLAYERROR(0, "Badly formed [KEYOF:tla]", kErrorRefused);
     return "0";
   }
@@ -232,12 +233,10 @@ std::string GXMAKEFIELD(int16_t type, std::string_view line, int32_t start, int3
   if (type == 0 || start <= 0 || static_cast<std::size_t>(start) > line.size() + 1) return {};
   const auto from = static_cast<std::size_t>(start - 1);
   const std::size_t length = end >= start ? static_cast<std::size_t>(end - start + 1) : 0;
-  std::string_view text = line.substr(from, length);
-  if (quote != ' ' && quote != '\0') {
-    if (text.starts_with(quote)) text.remove_prefix(1);
-    if (text.ends_with(quote)) text.remove_suffix(1);
-  }
-  std::string value(text);
+  const std::string_view text = line.substr(from, length);
+  // A quoted column is a text in export form: its escapes are undone with its quotes.
+  const bool quoted = quote != ' ' && quote != '\0' && text.size() >= 2 && text.starts_with(quote) && text.ends_with(quote);
+  std::string value = quoted ? GXDEQUOTE(text, std::string_view(&quote, 1)) : std::string(text);
   if (value.starts_with("[KEYOF:")) value = keyOfNumber(value);
   if (type == kTypeNotes) {
     std::string crlf;
