@@ -165,15 +165,8 @@ CORVANE_TABLE(gxw_21_3_0)
 namespace corvane {
 
 // File numbers of the five tables and the ids of their older layouts.
-inline constexpr int16_t kGxbFile = 39;
-inline constexpr int16_t kGxhFile = 40;
-inline constexpr int16_t kGxlFile = 41;
-inline constexpr int16_t kGxmFile = 42;
-inline constexpr int16_t kGxwFile = 43;
-inline constexpr int16_t kGxh2131 = -35;
-inline constexpr int16_t kGxh2132 = -36;
-inline constexpr int16_t kGxl2131 = -37;
-inline constexpr int16_t kGxw2130 = -38;
+enum GxFile : int16_t { kGxbFile = 39, kGxhFile, kGxlFile, kGxmFile, kGxwFile };
+enum GxOlderLayout : int16_t { kGxh2131 = -35, kGxh2132 = -36, kGxl2131 = -37, kGxw2130 = -38 };
 
 // The layers of the five tables in file-number order, then the four older layouts.
 std::array<TableLayer*, 9>& gxLayers();
