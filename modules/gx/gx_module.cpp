@@ -7,6 +7,7 @@
 #include "modules/gx/tables/declared_hooks.h"
 #include "modules/gx/tables/gx_tables.h"
 #include "modules/gx/tables/triggers.h"
+#include "modules/gx/types/record_types.h"
 #include "modules/kd/kd.h"
 #include "runtime/threads/threads.h"
 
@@ -23,15 +24,19 @@ class GxModule : public TableOwner {
   GxModule() : TableOwner("gx", gxLayers()) {}
 
   uint8_t DEFORMAT(int16_t type, std::string& text, ValueRef value) override {
+    if (GxRecordTypes::owns(type)) return GxRecordTypes::deformat(type, text, value);
     return gxIsPlainType(type) ? gxPlainDeformat(type, text, value) : Module::DEFORMAT(type, text, value);
   }
   uint8_t GETINFO(int16_t type, ValueRef value, std::string* text, std::string* info) override {
+    if (GxRecordTypes::owns(type)) return GxRecordTypes::getInfo(type, value, text, info);
     return gxIsPlainType(type) ? gxPlainGetInfo(type, value, text, info) : Module::GETINFO(type, value, text, info);
   }
   std::string MAKEPACKED(int16_t type, std::string_view symbols) override {
+    if (GxRecordTypes::owns(type)) return GxRecordTypes::makePacked(type, symbols);
     return gxIsPlainType(type) ? gxPlainMakePacked(type, symbols) : Module::MAKEPACKED(type, symbols);
   }
   std::string MAKESYMBOLS(int16_t type, ValueRef value) override {
+    if (GxRecordTypes::owns(type)) return GxRecordTypes::makeSymbols(type, value);
     return gxIsPlainType(type) ? gxPlainMakeSymbols(type, value) : Module::MAKESYMBOLS(type, value);
   }
 

@@ -123,6 +123,7 @@ TEST_F(GxTables, EachTableReadsBackTheLineItWrites) {
   gx().DRPUTFILEFIELD(kGxbFile, 1, "Line one\r\nline two");
 
   gxhRecord().Name = "Sizes";
+  ASSERT_EQ(add(kGxhFile), 0);  // header 1, which the line belongs to
   gxhRecord().Class = 5;
   gxhRecord().Field1 = "Int";
   pack(kTypeInt, int32_t{42}, gxhRecord().Value1);
@@ -130,7 +131,7 @@ TEST_F(GxTables, EachTableReadsBackTheLineItWrites) {
   pack(kTypeStr, std::string_view("small"), gxhRecord().Value2);
   gx().DRPUTFILEFIELD(kGxhFile, 1, "About sizes");
 
-  gxlRecord().Header = 3;
+  gxlRecord().Header = 1;
   gxlRecord().Line = 2;
   gxlRecord().KeyField1 = "Str";
   pack(kTypeStr, std::string_view("M"), gxlRecord().KeyValue1);

@@ -61,7 +61,9 @@ TEST(GxTableSizes, RecordsKeysAndCacheEntriesFromTheDeclarations) {
   EXPECT_EQ(ZFNEXTKEYFIELD(kGxmFile, 5, 6), 2);
 }
 
+// Stopping the program is tested in a fresh process, whatever ran before.
 TEST(GxOlderLayouts, OperationsAReaderCannotDoStopTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(gx().ZUOLDFILEDO(kGxh2131, kOpClearRecord, 0), ::testing::ExitedWithCode(1),
               "gxh:21:3:1OldFileDo: ClearRecord attempted");
   EXPECT_EXIT(gx().ZUOLDFILEDO(kGxwFile, kOpLock, 0), ::testing::ExitedWithCode(1), "gxwOldFileDo: Lock attempted");
@@ -234,7 +236,12 @@ TEST_F(GxTables, AProtectedClassCanBeNeitherDeletedNorRenamed) {
         << shown.messages()[0].text;
   }
   EXPECT_EQ(zfWhenDispatch(kGxwFile, 17), 0);
+}
+
+TEST(GxTriggers, AStageOutsideOneToTwentyStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(zfWhenDispatch(kGxbFile, 21), ::testing::ExitedWithCode(1), "gxbWhenUpdate: Unrecognised OpCode:21");
+  EXPECT_EXIT(zfWhenDispatch(kGxwFile, 0), ::testing::ExitedWithCode(1), "gxwWhenUpdate: Unrecognised OpCode:0");
 }
 
 TEST_F(GxTables, OlderLayoutsAreCarriedOverByName) {
