@@ -171,9 +171,10 @@ class Module {
   virtual std::string LSGETFKFILE(int16_t /*file*/, std::string_view /*relation*/) { return {}; }
   virtual void LSSETFKFILE(int16_t /*file*/, std::string_view /*relation*/, std::string_view /*label*/) {}
   virtual void LSSETFK(int16_t /*file*/, std::string_view /*relation*/, int32_t /*recNo*/) {}
-  // Steps Relation (blank to start) to the next one; 1 after the last.
+  // Steps Relation (blank to start) to the next one; 1 after the last. Label is
+  // the donor's file label where the relation names its donor table by label.
   virtual uint8_t LSGETNEXTFK(int16_t /*file*/, std::string& /*relation*/, uint8_t& /*kind*/,
-                              int16_t& /*donorFile*/, int32_t& /*donorRecNo*/) {
+                              int16_t& /*donorFile*/, int32_t& /*donorRecNo*/, std::string& /*label*/) {
     return 1;
   }
   virtual bool LSNEXTHOLDERFILE(int16_t /*donorFile*/, int16_t& /*holderFile*/) { return false; }

@@ -2,6 +2,7 @@
 // services' five tables and the members of its plain logical types.
 #include "modules/gx/glob.h"
 #include "modules/gx/gx.h"
+#include "modules/gx/types/type_editors.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
 #include "modules/gx/tables/declared_hooks.h"
@@ -23,6 +24,11 @@ class GxModule : public TableOwner {
  public:
   GxModule() : TableOwner("gx", gxLayers()) {}
 
+  uint8_t EDIT(int16_t type, ValueRef value, std::string& text, std::string_view title, uint8_t viewOnly,
+               int32_t context) override {
+    return gxIsPlainType(type) ? gxPlainEdit(type, value, text, title, viewOnly)
+                               : Module::EDIT(type, value, text, title, viewOnly, context);
+  }
   uint8_t DEFORMAT(int16_t type, std::string& text, ValueRef value) override {
     if (GxRecordTypes::owns(type)) return GxRecordTypes::deformat(type, text, value);
     return gxIsPlainType(type) ? gxPlainDeformat(type, text, value) : Module::DEFORMAT(type, text, value);

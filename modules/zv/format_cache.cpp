@@ -27,12 +27,15 @@ constexpr int16_t kWidth3[] = {51, 52};
 constexpr int16_t kWidth4[] = {48, 166};
 constexpr int16_t kWidth6[] = {43};
 constexpr int16_t kWidth7[] = {47};
-constexpr int16_t kWidth8[] = {36, 37, 44, 45, 81, 117, 119, 120, 121, 124, 125, 133, 135, 138, 140, 141};
+constexpr int16_t kWidth8[] = {36, 37, 45, 81, 117, 119, 120, 121, 124, 125, 133, 135, 138, 140, 141};
+// Dates show with the year in full ("05/03/2007"); an 8-character entry would cut it.
+constexpr int16_t kWidth10[] = {44};
 constexpr int16_t kWidth14[] = {46, 60};
 constexpr int16_t kWidth16[] = {
-    11, 18, 23, 26, 30, 33, 34, 40, 49, 50, 68, 94, 95, 104, 105, 116, 122, 127, 128, 129, 132, 134, 137, 139,
+    11, 18, 23, 26, 30, 33, 34, 40, 68, 94, 95, 104, 105, 116, 122, 127, 128, 129, 132, 134, 137, 139,
     157, 159};
-constexpr int16_t kWidth24[] = {149, 150, 151, 152};
+// Reals and percentages show through a 24-character picture; a narrower entry would cut large ones.
+constexpr int16_t kWidth24[] = {49, 50, 149, 150, 151, 152};
 constexpr int16_t kWidth32[] = {
     1, 2, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 21, 22, 24, 28, 29, 35, 38, 39, 53, 55, 56, 57, 58, 62, 65,
     77, 78, 79, 80, 82, 87, 96, 97, 108, 111, 112, 113, 115, 123, 136, 142, 143, 144, 145, 146, 147, 148, 156, 161,
@@ -49,8 +52,8 @@ struct WidthGroup {
   std::span<const int16_t> types;
 };
 constexpr WidthGroup kWidthGroups[] = {
-    {3, kWidth3},   {4, kWidth4},   {6, kWidth6},   {7, kWidth7},   {8, kWidth8},     {14, kWidth14},   {16, kWidth16},
-    {24, kWidth24}, {32, kWidth32}, {36, kWidth36}, {64, kWidth64}, {128, kWidth128}, {256, kWidth256}};
+    {3, kWidth3},   {4, kWidth4},   {6, kWidth6},   {7, kWidth7},   {8, kWidth8},     {10, kWidth10},   {14, kWidth14},
+    {16, kWidth16}, {24, kWidth24}, {32, kWidth32}, {36, kWidth36}, {64, kWidth64}, {128, kWidth128}, {256, kWidth256}};
 
 constexpr std::array<std::size_t, kLogicalTypeCount + 1> makeWidths() {
   std::array<std::size_t, kLogicalTypeCount + 1> widths{};

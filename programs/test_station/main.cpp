@@ -1,6 +1,6 @@
 // A station for the browser tests: serves the real screen bridge and offers a
 // launcher window whose buttons open test forms on procedure threads of their
-// own, open the thread viewer, show the system's message window and run an
+// own (one with a typed field and its editor), open the thread viewer, show the system's message window and run an
 // operation under the progress monitor, and ask the browser for desktop
 // actions. Not installed.
 #include <chrono>
@@ -16,6 +16,7 @@
 #include "modules/gx/gx.h"
 #include "modules/zt/glob.h"
 #include "modules/zt/zt.h"
+#include "modules/zv/zv.h"
 #include "modules/zx/glob.h"
 #include "modules/zx/zx.h"
 #include "runtime/threads/threads.h"
@@ -120,6 +121,31 @@ void testForm(int number) {
   form.close();
 }
 
+// A form with one typed field, a date: its ellipsis opens the date's editor
+// beside the field, and an accepted date comes back into the field.
+void typedForm() {
+  int32_t due = 0;
+  std::string text;
+  Window form("Typed fields");
+  form.add(ControlKind::Prompt, "?DuePrompt", "&Due:");
+  const int entry = form.bind(ControlKind::Entry, "?Due", text);
+  form.add(ControlKind::Button, "?DueEdit", "...");
+  const int status = form.add(ControlKind::String, "?Status", "Ready");
+  form.open();
+  form.select(entry);
+  while (form.accept()) {
+    const Event& e = form.event();
+    if (e.code != event::kAccepted) continue;
+    if (e.control == entry) {
+      ZVDEFORMAT(kTypeDate, text, due);
+      ZVFORMAT(kTypeDate, due, text, 0);
+    } else if (form.control(e.control).name == "?DueEdit") {
+      form.control(status).text = ZVEDIT(kTypeDate, due, text, "Due") ? "Due date accepted" : "Due date kept";
+    }
+  }
+  form.close();
+}
+
 // A message, a question and the answer to it, in the system's message window.
 void stockDialogs() {
   ZTTHREADSETNAME(0, "Stock");
@@ -162,6 +188,7 @@ void launcher(fs::path tempFolder) {
   window.add(ControlKind::Button, "?Download", "D&ownload");
   window.add(ControlKind::Button, "?Stock", "&Stock");
   window.add(ControlKind::Button, "?Import", "&Import");
+  window.add(ControlKind::Button, "?Typed", "T&yped");
   const int status = window.add(ControlKind::String, "?Status", "Ready");
   window.open();
   int forms = 0;
@@ -182,6 +209,14 @@ void launcher(fs::path tempFolder) {
         ZTTHREADRUNNING(name);
         testForm(number);
         ZTTHREADSTOP(name);
+      });
+      continue;
+    }
+    if (button == "?Typed") {
+      ZTTHREADSTART([] {
+        ZTTHREADRUNNING("Typed fields");
+        typedForm();
+        ZTTHREADSTOP("Typed fields");
       });
       continue;
     }

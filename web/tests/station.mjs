@@ -4,6 +4,7 @@ import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 
 const CHROMIUM_FLAGS = [
@@ -80,3 +81,20 @@ export async function startBrowser() {
 // A window's panel on the page, by its exact title.
 export const panel = (page, title) =>
   page.locator('section.window', { has: page.locator('.title', { hasText: new RegExp(`^${title}$`) }) });
+
+// Runs Work(page, launcher) in a fresh browser on a fresh test station, whose
+// launcher window is shown; both go afterwards, and the station must end cleanly.
+export async function onTestStation(work) {
+  const station = await startStation(process.env.CORVANE_TEST_STATION);
+  const browser = await startBrowser();
+  try {
+    const page = await browser.context.newPage();
+    await page.goto(station.address);
+    const launcher = panel(page, 'Test station');
+    await launcher.waitFor();
+    await work(page, launcher);
+  } finally {
+    await browser.close();
+    assert.equal(await station.stop(), 0);
+  }
+}

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "modules/zv/glob.h"
@@ -120,6 +121,15 @@ TEST_F(EntryPoints, TheCacheAsksTheOwnerOncePerValue) {
   EXPECT_EQ(format(14), std::string(40, 'N'));
   EXPECT_EQ(format(14), std::string(zvFormatCacheWidth(kTypeCustomer), 'N'));
   EXPECT_EQ(zvFormatCacheWidth(kTypeCustomer), 32u);
+
+  // The plain types' longest display texts come whole from the cache too.
+  for (const auto& [type, value, whole] : {std::tuple<int16_t, double, std::string>{kTypeDate, 75307, "05/03/2007"},
+                                           {kTypeReal, 1234567890123.25, "1,234,567,890,123.25"}}) {
+    for (const char* from : {"owner", "cache"}) {
+      ZVFORMAT(type, value, text, 0);
+      EXPECT_EQ(text, whole) << from;
+    }
+  }
 
   // Values of a whole-number type are kept rounded: 7 and 7.4 share one entry.
   zvFormatCachePut(kTypeInt, 7, "seven", "");
