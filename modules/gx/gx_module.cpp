@@ -97,8 +97,9 @@ class GxModule : public TableOwner {
   void LSSETFK(int16_t file, std::string_view relation, int32_t recNo) override {
     if (table(file)) declared::setRelation(table(file)->buffer(), relation, recNo);
   }
-  uint8_t LSGETNEXTFK(int16_t file, std::string& relation, uint8_t& kind, int16_t& donorFile,
-                      int32_t& donorRecNo) override {
+  // No gx relation names its donor by label: Label is left as it is.
+  uint8_t LSGETNEXTFK(int16_t file, std::string& relation, uint8_t& kind, int16_t& donorFile, int32_t& donorRecNo,
+                      std::string& /*label*/) override {
     return table(file) ? declared::nextRelation(table(file)->buffer(), relation, kind, donorFile, donorRecNo)
                        : uint8_t{1};
   }

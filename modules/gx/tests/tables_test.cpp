@@ -298,13 +298,13 @@ TEST_F(GxTables, LinksPartsAndFieldAccessFromTheDeclarations) {
   uint8_t kind = 0;
   int16_t donor = 0;
   int32_t value = 0;
-  std::string walk;
-  while (gx().LSGETNEXTFK(kGxwFile, relation, kind, donor, value) == 2)
+  std::string label, walk;
+  while (gx().LSGETNEXTFK(kGxwFile, relation, kind, donor, value, label) == 2)
     walk += relation + "/" + std::to_string(kind) + "/" + std::to_string(donor) + "/" + std::to_string(value) + ";";
   EXPECT_EQ(walk, "User/2/7/4;Layout/2/69/9;");
   EXPECT_EQ(relation, "");
   relation.clear();
-  EXPECT_EQ(gx().LSGETNEXTFK(kGxbFile, relation, kind, donor, value), 1);
+  EXPECT_EQ(gx().LSGETNEXTFK(kGxbFile, relation, kind, donor, value, label), 1);
   EXPECT_EQ(gx().LSGETRELKEYTYPE(kGxhFile, "Class"), 5);
   EXPECT_EQ(gx().LSGETRELKEY(kGxhFile, "Class"), 3);
   EXPECT_EQ(gx().LSGETRELKEY(kGxwFile, "Layout"), 5);
