@@ -54,6 +54,9 @@ void GXINISAVEWINDOW(std::string_view name, bool /*final*/) {
   ZTCSRELEASE(1, true);
 }
 
+// The placements kept here are not read from records: none is dropped.
+void gxINIForgetRecord(int32_t /*recNo*/) {}
+
 bool GXPOSITIONVALID(std::string_view /*window*/, int32_t& /*state*/, bool /*noSizeMenu*/) { return true; }
 
 void GXLAYOUTCONTROLS(int16_t /*minWidth*/, int16_t /*minHeight*/, int16_t& lastWidth, int16_t& lastHeight) {

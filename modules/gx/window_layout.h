@@ -16,6 +16,9 @@ namespace corvane {
 void GXINIRESTOREWINDOW(std::string_view window, std::optional<int16_t> x, std::optional<int16_t> y, bool reload);
 // Stores its placement under Window; Final: it closes for good.
 void GXINISAVEWINDOW(std::string_view window, bool final);
+// Drops the cached settings read from the gxw record RecNo, so that the next
+// opening of its window reads them again.
+void gxINIForgetRecord(int32_t recNo);
 
 // ---- Focus and placement beside it
 // The control that has the focus in the calling thread's current window: that

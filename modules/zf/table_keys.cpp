@@ -17,8 +17,6 @@
 namespace corvane {
 namespace {
 
-constexpr int32_t kNotAllowed = -13;
-
 bool isInteger(const FieldInfo& field) {
   return field.count == 1 &&
          (field.storage == Storage::Byte || field.storage == Storage::Short || field.storage == Storage::Long);
@@ -205,55 +203,18 @@ std::string TableLayer::fieldName(int16_t field) const {
   return info ? std::string(info->name) : std::string();
 }
 
+// Trailing blanks do not count; leading ones do.
 int16_t TableLayer::fieldNumber(std::string_view name) const {
-  name = trim(name);
+  name = clip(name);
   for (const auto list : {table_->memos(), table_->fields()})
     for (const FieldInfo& field : list)
       if (field.number > 0 && equalsFolded(field.name, name)) return field.number;
   return 0;
 }
 
-// ---- Translation: export writes the listed fields into Line, joined by the
-// control string's separator, texts between its enclosing characters; import
-// is refused for a table that is not importable.
+// ---- Translation: the general services' one body for every table.
 int32_t TableLayer::translate(uint8_t op, std::string& line, const TranslateRequest& request) {
-  if (op == 1 || op == 2) {
-    if (table_->details.translation.importable) return 0;
-    return GXDISPLAYERROR(fileNo(), "File is not importable", kNotAllowed);
-  }
-  if (op != 3 && op != 4) return 0;
-  const char separator = !request.control.empty() ? request.control[0] : ',';
-  const std::string open = request.control.size() > 1 ? std::string(1, request.control[1]) : std::string();
-  const std::string close = request.control.size() > 2 ? std::string(1, request.control[2]) : open;
-  const RecordRef record = buffer();
-  std::string out;
-  for (std::size_t i = 0; i < request.fields.size() && static_cast<int>(i) < request.count && request.fields[i] != 0;
-       ++i) {
-    const FieldInfo* info = fieldOf(request.fields[i]);
-    if (!info) continue;
-    const std::byte* at = record.at(*info);
-    const int16_t type = i < request.types.size() ? request.types[i] : int16_t{0};
-    const std::string_view text(reinterpret_cast<const char*>(at), info->size);
-    std::string value;
-    if (isInteger(*info)) {
-      const auto number = static_cast<int32_t>(readInteger(*info, at));
-      value = type != 0 ? ZVMAKESYMBOLS(type, number) : std::to_string(number);
-    } else if (info->storage == Storage::Real) {
-      double number = 0;
-      std::memcpy(&number, at, sizeof number);
-      value = type != 0 ? ZVMAKESYMBOLS(type, number) : numberToText(number);
-    } else if (type != 0) {
-      value = ZVMAKESYMBOLS(type, text);
-    } else {
-      value = open + GXENCODECONTROLCHARS(clip(text)) + close;
-    }
-    if (i > 0) out += separator;
-    out += trim(value);
-    if (out.size() > line.size())
-      return GXDISPLAYERROR(fileNo(), fmt::format("{}Translate: Buffer overflow", table_->label), kNotAllowed);
-  }
-  line.replace(0, out.size(), out);
-  return 0;
+  return gxTranslateRecord(buffer(), op, line, request);
 }
 
 }  // namespace corvane
