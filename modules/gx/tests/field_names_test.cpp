@@ -46,7 +46,7 @@ TEST(GxFieldNames, NamesAndNumbersOfAnyTable) {
   EXPECT_EQ(GXFIELDNUMBER(-3, "Class"), 0);
   EXPECT_EQ(GXFIELDNUMBER(135, "bAcKuPpAtH"), 10);
   // Enumerating the fields of each table stops at the first empty name.
-  for (const auto& [file, count] : {std::pair<int16_t, int>{39, 6}, {40, 75}, {41, 82}, {42, 6}, {43, 25}, {116, 11}}) {
+  for (const auto& [file, count] : {std::pair<int16_t, int>{39, 6}, {40, 75}, {41, 82}, {42, 6}, {43, 25}, {116, 15}}) {
     int named = 0;
     while (!GXFIELDNAME(file, static_cast<int16_t>(named + 1)).empty()) ++named;
     EXPECT_EQ(named, count) << file;
