@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "modules/as/audit.h"
+#include "modules/as/password.h"
 #include "modules/as/rights.h"
 #include "modules/common/lifecycle.h"
 #include "runtime/core/fixed_text.h"
