@@ -32,6 +32,8 @@ struct LayerTraits {
   int16_t recNoComponent = -1;
   // Whether the hooks read and write the write mark (WriteDope, WriteSite).
   bool writeMark = true;
+  // The number that names WriteSite as a key component; 0: it has none of its own.
+  int16_t writeSiteComponent = 0;
 };
 
 // The code a file-context stack answers when it has no entry to pop.
