@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <string>
 #include <vector>
 
 #include "modules/as/tables.h"
+#include "modules/common/module.h"
+#include "modules/gx/tests/shown_dialogs.h"
 #include "modules/zf/zf.h"
 
 namespace corvane {
@@ -246,6 +249,49 @@ TEST(AsTables, KeysLedByTheSiteStepThroughEveryComponent) {
     }
     EXPECT_EQ(layer.keyDo(kKeyNextField, step.key, at), "0");
   }
+}
+
+TEST(AsTables, WriteMarkImportAndTheTwoByteLogTypeDifferAsDeclared) {
+  for (const TableCase& want : cases()) {
+    SCOPED_TRACE(want.label);
+    Module& as = *ownerOf(want.file);
+    as.ZFPUTWRITEMARK(want.file, "ABCDEFGHIJKL", 5);
+    std::string mark(12, '-');  // the caller sizes the stamp
+    uint8_t site = 9;
+    as.ZFGETWRITEMARK(want.file, mark, site);
+    if (want.writeMark) {
+      EXPECT_EQ(mark, "ABCDEFGHIJKL");
+      EXPECT_EQ(site, 5);
+    } else {
+      EXPECT_EQ(mark, std::string(12, '-'));
+      EXPECT_EQ(site, 0);
+    }
+
+    if (want.importable) continue;
+    testing::ShownDialogs shown;
+    const int16_t fields[] = {1};
+    const int16_t types[] = {0};
+    std::string line = "x";
+    const TranslateRequest request{.fields = fields, .count = 1, .types = types, .control = ",\"\""};
+    EXPECT_EQ(as.GXTRANSLATE(1, want.file, line, request), -13);
+    EXPECT_EQ(as.GXTRANSLATE(2, want.file, line, request), -13);
+    const std::vector<testing::ShownError> errors = shown.errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].cause, "File is not importable");
+  }
+
+  // The log's Type is two bytes offered as a four-byte integer.
+  Module& as = *ownerOf(kAslFile);
+  const int16_t type = as.GXFIELDNUMBER(kAslFile, "type");
+  ASSERT_EQ(type, 5);
+  const int32_t eleven = 11;
+  as.DRPUTFILEFIELD(kAslFile, type, std::string_view(reinterpret_cast<const char*>(&eleven), sizeof eleven));
+  EXPECT_EQ(static_cast<int>(asLayer(kAslFile).record<asl::Record>().Type), 11);
+  const std::string read = as.DRGETFILEFIELD(kAslFile, type);
+  ASSERT_EQ(read.size(), 4u);
+  int32_t value = 0;
+  std::memcpy(&value, read.data(), sizeof value);
+  EXPECT_EQ(value, 11);
 }
 
 }  // namespace
