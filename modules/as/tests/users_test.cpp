@@ -83,5 +83,19 @@ TEST_F(Users, APasswordIsStoredAndExportedOnlyInItsHashedForm) {
   EXPECT_NE(image.find(stored), std::string::npos);
 }
 
+TEST_F(Users, AClearThatKeepsKeysKeepsTheKeyFieldsButNotTheCostingLinkOrPassword) {
+  ASSERT_EQ(add(4, "Worker", "pw"), 0);
+  buffer().JoinDate = 80000;
+  buffer().CostAsResource = 12;
+  buffer().Name = "Full Name";
+  zfClearRecordThis(kAsuFile, 1);
+  EXPECT_EQ(static_cast<int32_t>(buffer().RecNo), 4);
+  EXPECT_EQ(buffer().User.clipped(), "Worker");
+  EXPECT_EQ(static_cast<int32_t>(buffer().JoinDate), 80000);
+  EXPECT_EQ(static_cast<int32_t>(buffer().CostAsResource), 0);
+  EXPECT_EQ(buffer().Password.clipped(), "");
+  EXPECT_EQ(buffer().Name.clipped(), "");
+}
+
 }  // namespace
 }  // namespace corvane
