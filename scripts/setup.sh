@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libsqlite3-dev sqlite3
   libboost-dev nlohmann-json3-dev
+  libsodium-dev
   chromium
 )
 # Node.js and npm run the browser tests; a machine that has its own Node.js keeps it.

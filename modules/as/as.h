@@ -6,8 +6,10 @@
 
 #include "modules/as/audit.h"
 #include "modules/as/default_rights.h"
+#include "modules/as/password.h"
 #include "modules/as/rights.h"
 #include "modules/as/sessions.h"
+#include "modules/as/tables.h"
 #include "modules/common/lifecycle.h"
 #include "runtime/core/fixed_text.h"
 

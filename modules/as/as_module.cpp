@@ -1,9 +1,10 @@
-// The as module's object in the module list.
+// The as module's object in the module list: the owner of the access-security tables.
 #include <map>
 #include <mutex>
 
 #include "modules/as/as.h"
 #include "modules/as/glob.h"
+#include "modules/as/tables.h"
 #include "modules/common/module.h"
 #include "modules/common/modules.h"
 
@@ -11,8 +12,18 @@ namespace corvane {
 
 constinit AsGlob as_glob;
 
+namespace {
+
+// The owner of the access-security tables.
+class AsModule : public TableOwner {
+ public:
+  AsModule() : TableOwner("as", asLayers()) {}
+};
+
+}  // namespace
+
 Module& asModule() {
-  static Module module{"as"};
+  static AsModule module;
   return module;
 }
 

@@ -90,6 +90,7 @@ const FieldInfo* TableLayer::fieldOf(int16_t number) const {
 
 int16_t TableLayer::componentNumber(int key, int part) const {
   const FieldInfo& field = table_->fields()[static_cast<std::size_t>(table_->key(key).parts()[static_cast<std::size_t>(part)])];
+  if (field.name == "WriteSite" && traits_.writeSiteComponent != 0) return traits_.writeSiteComponent;
   return field.name == "RecNo" ? traits_.recNoComponent : field.number;
 }
 

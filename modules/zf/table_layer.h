@@ -38,6 +38,8 @@ struct LayerTraits {
   // Whether a new record's numbered keys are numbered only when the buffer's
   // values are taken (else always one past the highest).
   bool numberWhenTaken = false;
+  // The number that names WriteSite as a key component; 0: it has none of its own.
+  int16_t writeSiteComponent = 0;
 };
 
 // The code a file-context stack answers when it has no entry to pop.

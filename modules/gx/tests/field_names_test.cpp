@@ -140,7 +140,7 @@ TEST_F(GxTables, EachTableReadsBackTheLineItWrites) {
   ZVPACK(kTypeDate, int32_t{80000}, date);
   gxlRecord().Value4.assign(std::string_view(date.data(), date.size()));
 
-  gxmRecord().User = 4;
+  gxmRecord().User = 0;  // a user's record must exist to be written; the system's list has none
   gxmRecord().Name = "Saved";
   gxmRecord().Sequence = 2;
   gxmRecord().RefFile = "mch";
@@ -158,9 +158,9 @@ TEST_F(GxTables, EachTableReadsBackTheLineItWrites) {
     EXPECT_EQ(image(file), before) << clip(line);
   }
   const int16_t gxmColumns[] = {6, 5, 2};
-  EXPECT_EQ(clip(exportLine(kGxmFile, gxmColumns)), "[KEYOF:RecNo]1234,\"mch\",[KEYOF:asu]4");
+  EXPECT_EQ(clip(exportLine(kGxmFile, gxmColumns)), "[KEYOF:RecNo]1234,\"mch\",");
   gxmRecord().RefRecNo = 0;
-  EXPECT_EQ(clip(exportLine(kGxmFile, gxmColumns)), ",\"mch\",[KEYOF:asu]4");  // an empty first column
+  EXPECT_EQ(clip(exportLine(kGxmFile, gxmColumns)), ",\"mch\",");  // an empty first column
   const int16_t gxbColumns[] = {2, 3, 1};
   EXPECT_EQ(clip(exportLine(kGxbFile, gxbColumns, 3)), "\"Review\",3,\"\"");
   EXPECT_EQ(clip(exportLine(kGxbFile, gxbColumns, 4)), "\"Review\",3,\"Line one<13><10>line two\"");

@@ -26,7 +26,7 @@ TEST(GxFormat, FillsPlaceholdersInOrder) {
   EXPECT_EQ(GXFORMAT("Name [@s4@]", "Corvane"), "Name [Corv]");
   const FixedText<10> code = "BOLT-10";
   EXPECT_EQ(GXFORMAT("Part @s10@ (@n3@)", code, int16_t{4}), "Part BOLT-10 (4)");
-  EXPECT_EQ(GXFORMAT("User @lUserNo@ on @lDate@", 7, 75307), "User [KEYOF:asu]7 on 05/03/2007");
+  EXPECT_EQ(GXFORMAT("User @lUserNo@ on @lDate@", 7, 75307), "User ?[7]? on 05/03/2007");  // no such user
   EXPECT_EQ(GXFORMAT("Value @pInt@ and @pStr@", packed(kTypeInt, 42), packed(kTypeStr, "Bolt")),
             "Value 42 and Bolt");
   EXPECT_EQ(GXFORMAT("Cost @@ here @", 1), "Cost ?@@? here @");  // a final unpaired "@" is text

@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
+#include "modules/as/tables.h"
 #include "modules/gx/data/paths.h"
 #include "modules/gx/gx.h"
 #include "modules/tr/glob.h"
@@ -30,10 +33,7 @@
 namespace corvane {
 namespace {
 
-// Tables of other modules not declared yet: the sessions and the log-in log
-// (any layout serves the copy, which only empties them), and trw under another layout.
-constexpr TableInfo kAsl{"asl", 5, "as", "Log-in log", zbs::layout, {}};
-constexpr TableInfo kAsw{"asw", 8, "as", "Sessions", zbs::layout, {}};
+// trw under another layout.
 constexpr TableInfo kOldTrw{"trw", kTrwFile, "tr", "Stations", zbs::layout, {}};
 
 class Maintenance : public ::testing::Test {
@@ -268,13 +268,18 @@ TEST_F(Maintenance, ADataSetIsCopiedWholeOrNotAtAll) {
     std::unique_ptr<Connection> connection;
     ASSERT_EQ(DataSet::open(host("data"), false, dataSet), kStoreOk);
     ASSERT_EQ(dataSet->connect(connection), kStoreOk);
-    for (const TableInfo* table : {&kAsl, &kAsw}) {
-      ASSERT_EQ(connection->createTable(*table), kStoreOk);
-      Table handle(*connection, *table);
+    // The sessions and the log-in log, one record each, which the copy empties.
+    for (const int16_t file : {kAslFile, kAswFile}) {
+      const TableInfo& table = asTable(file);
+      ASSERT_EQ(connection->createTable(table), kStoreOk);
+      Table handle(*connection, table);
       ASSERT_EQ(handle.open(OpenMode::Shared), kStoreOk);
-      zbs::Record record{};
-      record.RecNo = 1;
-      ASSERT_EQ(handle.add(RecordRef(*table, &record)), kStoreOk);
+      std::vector<std::byte> record(table.recordSize());
+      std::vector<std::byte> memos(table.layout.memoSize);
+      const FieldInfo& recNo = table.fields()[static_cast<std::size_t>(table.fieldIndex("RecNo"))];
+      const PackedNumber<int32_t> one = 1;
+      std::memcpy(record.data() + recNo.offset, &one, sizeof one);
+      ASSERT_EQ(handle.add(RecordRef(table, record.data(), memos.data())), kStoreOk);
     }
   }
   makeDataSet("training");
@@ -303,8 +308,8 @@ TEST_F(Maintenance, ADataSetIsCopiedWholeOrNotAtAll) {
 
   ASSERT_EQ(zfCopyDataSet(0, registry("data"), registry("training")), 0);
   EXPECT_EQ(count(*zfTableInfo(kTrsFile)), 3);
-  EXPECT_EQ(count(kAsl), 0);
-  EXPECT_EQ(count(kAsw), 0);
+  EXPECT_EQ(count(asTable(kAslFile)), 0);
+  EXPECT_EQ(count(asTable(kAswFile)), 0);
   EXPECT_EQ(zfCopyDataSet(1, "", registry("training")), 0);
 
   // A copy killed at any moment leaves the target whole: the old data or the new.
