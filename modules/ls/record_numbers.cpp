@@ -61,25 +61,30 @@ int32_t LSNEXTRECNO(int16_t file, std::optional<uint8_t> site) {
   const int64_t top = s * kSiteSpan + kTopOffset;
   int64_t candidate = 0;
   if (s <= kBootSite) {
-    // Quiet: a table the caller's transaction opened is open already, which
-    // is no error here.
-    if (ZFOPEN(file, 0, 0, 1) != 0) return fail(file);
-    ZFPUTRECNO(file, static_cast<int32_t>(top));
-    ZFSET(file, 1, 0, 0, 0, 0);
-    ZFNOMEMO(file);
-    ZFPREVIOUS(file, 1);
-    const int32_t code = errorCode();
-    if (code == kNoMoreRecords) {
-      candidate = firstOf(s);
-    } else if (code == 0) {
-      const int64_t highest = ZFGETRECNO(file);
-      candidate = highest / kSiteSpan == s ? highest + 1 : firstOf(s);
-    } else {
-      GXDISPLAYERROR(file, "lsNextRecNo: zfPrevious()", code);
+    // The caller's record buffer and position are set aside while the search
+    // reads through them. Quiet: a table the caller's transaction opened is
+    // open already, which is no error here.
+    zfPushState(file, 0);
+    int32_t code = ZFOPEN(file, 0, 0, 1);
+    if (code == 0) {
+      ZFPUTRECNO(file, static_cast<int32_t>(top));
+      ZFSET(file, 1, 0, 0, 0, 0);
+      ZFNOMEMO(file);
+      ZFPREVIOUS(file, 1);
+      code = errorCode();
+      if (code == kNoMoreRecords) {
+        candidate = firstOf(s);
+        code = 0;
+      } else if (code == 0) {
+        const int64_t highest = ZFGETRECNO(file);
+        candidate = highest / kSiteSpan == s ? highest + 1 : firstOf(s);
+      } else {
+        GXDISPLAYERROR(file, "lsNextRecNo: zfPrevious()", code);
+      }
       ZFCLOSE(file);
-      return fail(file);
     }
-    ZFCLOSE(file);
+    zfPopState(file, 0);
+    if (code != 0) return fail(file);
     candidate = notBlanks(candidate);
   }
   // A full range (the highest number at the top of it) is exhausted for every

@@ -129,11 +129,8 @@ bool TRLOCK(std::string_view name, uint8_t quiet, int16_t file, int32_t recNo, s
     const int32_t code = readLock(name, file, recNo);
     if (code == kRecordNotFound) {
       // A record lock's first hold: its record is made, free.
-      // The number's search reads the table through the record buffer: the
-      // key goes in after it.
-      const int32_t number = LSNEXTRECNO(kTrxFile);
       setLockKey(name, file, recNo);
-      lock.RecNo = number;
+      lock.RecNo = LSNEXTRECNO(kTrxFile);
       ZFADDTHIS(kTrxFile);
       TRCHECK(kTrxFile, "Adding lock: " + std::string(name));
       if (TRABORTED() == 0) TREVENT(kTrxFile, lock.RecNo, kEventInsert);

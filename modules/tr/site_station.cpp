@@ -295,12 +295,9 @@ int32_t addStation() {
   TRINCLUDE(kTrwFile, 2);
   TRBEGIN(0);
   if (TRABORTED() == 0) {
-    // The number's search reads the table through the record buffer: the
-    // record is cleared after it.
-    const int32_t number = LSNEXTRECNO(kTrwFile);
     zfClearRecordThis(kTrwFile, 0);
     trw::Record& record = trLayer(kTrwFile).record<trw::Record>();
-    record.RecNo = number;
+    record.RecNo = LSNEXTRECNO(kTrwFile);
     record.Site = tr_glob.trSite;
     record.Station = tr_glob.trStation.view();
     record.Name = tr_glob.trStation.view();
