@@ -50,8 +50,10 @@ bool identifies(const TableInfo& table, const FieldInfo& field) {
 
 class RecordTranslation {
  public:
-  RecordTranslation(const RecordRef& record, const TranslateRequest& request, TypeFieldFn typeFieldOf)
-      : record_(record), table_(record.table()), request_(request), typeFieldOf_(typeFieldOf) {}
+  RecordTranslation(const RecordRef& record, const TranslateRequest& request, TypeFieldFn typeFieldOf,
+                    ExportTextFn exportTextOf)
+      : record_(record), table_(record.table()), request_(request), typeFieldOf_(typeFieldOf),
+        exportTextOf_(exportTextOf) {}
 
   int32_t import(uint8_t op, std::string_view line) {
     // Field numbers run from 1 without gaps: memos, then the fields.
@@ -119,6 +121,8 @@ class RecordTranslation {
       }
       return ZVMAKESYMBOLS(given, field.storage == Storage::Text ? ValueRef(bytes) : ValueRef::bytes(bytes));
     }
+    if (exportTextOf_)
+      if (std::optional<std::string> text = exportTextOf_(record_, field.number)) return *std::move(text);
     if (typedByField) {
       const int16_t type = typeOf(field.number, field);
       return type == 0 ? std::string() : ZVPACKEDMAKESYMBOLS(type, bytes);
@@ -196,6 +200,7 @@ class RecordTranslation {
   const TableInfo& table_;
   const TranslateRequest& request_;
   TypeFieldFn typeFieldOf_;
+  ExportTextFn exportTextOf_;
 };
 
 // The number of a "[KEYOF:tla]n" reference; a malformed one is reported and reads as 0.
@@ -251,9 +256,9 @@ std::string GXMAKEFIELD(int16_t type, std::string_view line, int32_t start, int3
 }
 
 int32_t gxTranslateRecord(const RecordRef& record, uint8_t op, std::string& line, const TranslateRequest& request,
-                          TypeFieldFn typeFieldOf) {
+                          TypeFieldFn typeFieldOf, ExportTextFn exportTextOf) {
   const TableInfo& table = record.table();
-  RecordTranslation translation(record, request, typeFieldOf);
+  RecordTranslation translation(record, request, typeFieldOf, exportTextOf);
   if (op == 1 || op == 2) {
     if (!table.details.translation.importable)
       return GXDISPLAYERROR(table.fileNo, "File is not importable", kErrorRefused);

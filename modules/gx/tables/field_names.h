@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,9 +42,12 @@ std::string GXMAKEFIELD(int16_t type, std::string_view line, int32_t start, int3
 // field (0 for a field with a type of its own); without it every field has its
 // declared type. Value fields take their type from their type field's column
 // when the line has one, so a line types its own values.
+// ExportTextOf may give the export text of a field written in a form of its
+// owner's (nothing: the usual form); it is asked only for columns without a type.
 using TypeFieldFn = int16_t (*)(int16_t file, int16_t field);
+using ExportTextFn = std::optional<std::string> (*)(const RecordRef& record, int16_t field);
 int32_t gxTranslateRecord(const RecordRef& record, uint8_t op, std::string& line, const TranslateRequest& request,
-                          TypeFieldFn typeFieldOf = nullptr);
+                          TypeFieldFn typeFieldOf = nullptr, ExportTextFn exportTextOf = nullptr);
 
 // Columns are cut to this many characters, their quotes counted.
 inline constexpr std::size_t kTranslateColumnSize = 256;

@@ -32,8 +32,6 @@ constexpr int16_t kAswFile = 8;
 constexpr int16_t kAsuFile = 7;
 constexpr int16_t kTrsFile = 113;
 constexpr int16_t kTrwFile = 115;
-constexpr int16_t kOldVdiLayout = -149;
-constexpr int16_t kOldVdsLayout = -150;
 
 int32_t refuse(int16_t file, const std::string& text) { return GXDISPLAYERROR(file, text, kRefused); }
 
@@ -262,9 +260,9 @@ void vdUpgrade(uint8_t opCode, int16_t file, uint8_t& reply) {
   if (opCode == 3) {
     // The file names an older layout of one of the tables (or the table itself,
     // read through its current layout).
-    if (file == kOldVdiLayout || file == kVdiFile) {
+    if (file == kVdi2130 || file == kVdiFile) {
       if (redundant(vdiRecord().Name.view(), vdiRecord().Type.view())) reply = 3;
-    } else if (file == kOldVdsLayout || file == kVdsFile) {
+    } else if (file == kVds2130 || file == kVdsFile) {
       if (redundant(vdsRecord().Name.view(), vdsRecord().Type.view())) reply = 3;
       else VDSET(VDNUMBER(vdsRecord().Name.view()), vdRecordValue(kVdsFile));
     }

@@ -35,18 +35,27 @@ constexpr std::string_view kVdsExported[] = {"Type", "Groups", "Class", "Mnemoni
 constexpr std::string_view kVdiIdentifying[] = {"File", "Rec", "Name"};
 constexpr std::string_view kVdiExported[] = {"Type", "Value", "Description"};
 
+// The 21.3.0 layouts differ only in ValueRIKey, which compared without case;
+// the upgrade copies their records field by field and the memos whole.
+constexpr TableInfo kVdi2130Info{"vdi", kVdiFile, "vd", "Instance Defaults", vdi_21_3_0::layout, {}};
+constexpr TableInfo kVds2130Info{"vds", kVdsFile, "vd", "System Defaults", vds_21_3_0::layout, {}};
+constexpr OlderLayout kVdiOlder[] = {{"vdi:21:3:0", kVdi2130, &kVdi2130Info}};
+constexpr OlderLayout kVdsOlder[] = {{"vds:21:3:0", kVds2130, &kVds2130Info}};
+
 constexpr TableInfo kVdi{"vdi", kVdiFile, "vd", "Instance Defaults", vdi::layout,
                          {.recordName = vdiName,
                           .relations = kVdiRelations,
                           .holders = kVdiHolders,
                           .translation = {.identifying = kVdiIdentifying, .exported = kVdiExported},
-                          .eventParts = kParts}};
+                          .eventParts = kParts,
+                          .olderLayouts = kVdiOlder}};
 constexpr TableInfo kVds{"vds", kVdsFile, "vd", "System Defaults", vds::layout,
                          {.recordName = vdsName,
                           .relations = kVdsRelations,
                           .holders = kVdsHolders,
                           .translation = {.identifying = kVdsIdentifying, .exported = kVdsExported},
-                          .eventParts = kParts}};
+                          .eventParts = kParts,
+                          .olderLayouts = kVdsOlder}};
 
 constexpr LayerTraits kTraits{.recNoComponent = -2, .writeMark = true};
 
@@ -62,6 +71,9 @@ ValueFields valueFields(int16_t file) {
 }
 
 }  // namespace
+
+int16_t vdOwnerFile = 0;
+int32_t vdOwnerRecNo = 0;
 
 std::array<TableLayer*, 2>& vdLayers() {
   static TableLayer vdi{kVdi, kTraits}, vds{kVds, kTraits};
