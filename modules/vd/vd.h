@@ -6,3 +6,4 @@
 #include "modules/vd/settings/catalogue.h"
 #include "modules/vd/settings/values.h"
 #include "modules/vd/tables/vd_tables.h"
+#include "modules/vd/windows/vd_windows.h"

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/core/value_ref.h"
+
 namespace corvane {
 
 // ---- Levels of overrides
@@ -74,6 +76,54 @@ std::string vdBootSource();
 int32_t vdsWhenUpdate(int16_t opCode);
 int32_t vdiWhenUpdate(int16_t opCode);
 void vdUpgrade(uint8_t opCode, int16_t file, uint8_t& reply);
+
+// ---- Stored defaults of one record, read and written without loading a level
+// Owner file 0 is the system level (vds). None of these changes a value in
+// force: the tables' triggers do that for loaded owners.
+// The owner's stored value of the setting, else the system value: the packed
+// text itself (Raw; a std::string variable takes it without trailing blanks) or
+// a value of the stored record's type. 0 or the reported code.
+int32_t VDGETDEFAULT(int16_t file, int32_t record, std::string_view name, ValueRef value, uint8_t raw,
+                     std::string* description = nullptr);
+// Stores the value (Packed: given as packed text) under the catalogue's type:
+// an owner's vdi record is added or written back, the vds record written back
+// (it must exist). A description left out keeps the stored one (a new record's
+// is blank). SkipTriggers (system level) also skips the rights check of the
+// triggers: for module code only, never offered to scripts or wizards.
+int32_t VDUPDATEDEFAULT(int16_t file, int32_t record, std::string_view name, ValueRef value,
+                        std::optional<std::string_view> description, uint8_t skipTriggers, uint8_t packed = 0);
+// Adds the owner's vdi record of the setting when it has none; an existing one
+// is never changed. Nothing is reported. SkipTriggers as above: module code only.
+void VDMAKEDEFAULT(int16_t file, int32_t record, std::string_view name, ValueRef value,
+                   std::optional<std::string_view> description, uint8_t skipTriggers);
+// Deletes every vdi record of the owner in one transaction; its result (0 for
+// file or record 0, which touch nothing).
+int32_t VDPURGE(int16_t file, int32_t record);
+// The names of the owner's stored overrides that the catalogue knows, in key order.
+int32_t VDGETINSTANCEDEFAULTS(int16_t file, int32_t record, std::vector<std::string>& names);
+// Lets the caller's prepared transaction write defaults.
+void VDPREPAREDEFAULTS();
+// The vds record number of the setting; 0 when none or vds cannot be opened.
+int32_t VDDEFNAM2RECNO(std::string_view name);
+// The mnemonic of vds record RecNo (0: the record in the buffer), its name into
+// Name; "Unknown!" when it cannot be read.
+std::string VDRECNO2NAME(int32_t recNo, std::string* name = nullptr);
+uint8_t vdIsKnownDefault(std::string_view name);
+
+// ---- Procedures of the run table
+// The system default form on the setting a waiting DefNam message names.
+void vdsEditOne();
+
+// ---- The logical type DefNam: a setting name, shown and typed as its mnemonic
+std::string vdDefNamSymbols(ValueRef value);  // the name without trailing blanks
+std::string vdDefNamPacked(std::string_view symbols);
+// The mnemonic into Text (when asked for; false when vds lacks the name or
+// cannot be opened) and an empty Info.
+uint8_t vdDefNamInfo(ValueRef value, std::string* text, std::string* info);
+// A mnemonic in any case to the name of the first default that has it (in
+// mnemonic-key order); else the entry error, an empty value and false.
+uint8_t vdDefNamDeformat(std::string& text, ValueRef value);
+uint8_t vdDefNamEdit(ValueRef value, std::string& text, std::string_view title, uint8_t viewOnly);
 
 // ---- Opening the default tables and the tables their values name
 // Live tables open through the file system's counted opens; a boot copy is

@@ -3,6 +3,8 @@
 // placement rule, and their layers.
 #include "modules/vd/tables/vd_tables.h"
 
+#include "modules/vd/defaults/defaults.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,10 +19,13 @@ std::string vdsName(const RecordRef& record, int /*style*/) {
   return std::string(trim(record.as<vds::Record>().Name.view()));
 }
 
-// The owner as the file system describes it, and the setting.
+// The owner as the file system describes it, and the setting as users know it
+// (its mnemonic).
 std::string vdiName(const RecordRef& record, int /*style*/) {
   const vdi::Record& vdi = record.as<vdi::Record>();
-  return ZFDESCRIBE(trim(vdi.File.view()), vdi.Rec, false) + "," + std::string(trim(vdi.Name.view()));
+  std::string setting;
+  vdDefNamInfo(vdi.Name, &setting, nullptr);
+  return ZFDESCRIBE(trim(vdi.File.view()), vdi.Rec, false) + "," + std::string(trim(setting));
 }
 
 // The links a default record holds; the link registry reads them through the
