@@ -102,6 +102,19 @@ TEST_F(RecordAccess, ValuesAreReadByTheStoredType) {
   EXPECT_EQ(std::string(raw.view().substr(0, 3)), std::string("\x2c\x01 ", 3));
 }
 
+// Stored values reach the values in force only through the triggers, which
+// follow the station's own levels (here the site's, loaded at start).
+TEST_F(RecordAccess, WritesForTheSiteTakeEffectThroughTheTriggers) {
+  startStation();
+  EXPECT_EQ(valueOf(kA), 10);
+  ASSERT_EQ(update(kTrs, 1, kA, 44), 0);
+  EXPECT_EQ(valueOf(kA), 44);
+  ASSERT_EQ(update(kTrs, 9, kA, 55), 0);  // another site: not loaded
+  EXPECT_EQ(valueOf(kA), 44);
+  EXPECT_EQ(VDPURGE(kTrs, 1), 0);
+  EXPECT_EQ(valueOf(kA), 0);
+}
+
 TEST_F(RecordAccess, PurgeRemovesOnlyTheOwnersRecords) {
   ASSERT_EQ(update(kCsh, 100, kA, 1), 0);
   ASSERT_EQ(update(kCsh, 100, kB, 2), 0);
