@@ -62,7 +62,7 @@ TEST(GxBitMasks, EveryRequiredReviewMustBeEnabledAndDone) {
 TEST(GxBitMasks, MaskTextsRoundTrip) {
   struct Case {
     int32_t mask, offered;
-    std::string_view text;
+    std::string text;
   };
   for (const Case& c : {Case{0, -1, "[None set]"}, Case{0b101, -1, "[2 set]101"}, Case{0b11, 0b11, "[All set]11"},
                         Case{0b1000, 0b11, "[None set]0001"}, Case{-1, -1, "[All set]" + std::string(32, '1')}}) {
