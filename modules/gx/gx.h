@@ -18,6 +18,7 @@
 #include "modules/gx/data_services/registry.h"
 #include "modules/gx/data_services/stacks.h"
 #include "modules/gx/types/basic_types.h"
+#include "modules/gx/types/bit_sets.h"
 #include "modules/gx/types/record_types.h"
 #include "modules/gx/tables/field_names.h"
 #include "modules/gx/tables/gx_tables.h"

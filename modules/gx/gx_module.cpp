@@ -8,6 +8,7 @@
 #include "modules/gx/tables/declared_hooks.h"
 #include "modules/gx/tables/gx_tables.h"
 #include "modules/gx/tables/triggers.h"
+#include "modules/gx/types/bit_sets.h"
 #include "modules/gx/types/record_types.h"
 #include "modules/kd/kd.h"
 #include "runtime/threads/threads.h"
@@ -19,30 +20,35 @@ constinit GxGlob gx_glob;
 namespace {
 
 // gx's object: its tables through the generic layer, with what differs from
-// it; the members of its plain logical types; its other types keep the base members.
+// it; the members of its logical types (41 to 61).
 class GxModule : public TableOwner {
  public:
   GxModule() : TableOwner("gx", gxLayers()) {}
 
   uint8_t EDIT(int16_t type, ValueRef value, std::string& text, std::string_view title, uint8_t viewOnly,
                int32_t context) override {
+    if (GxRecordTypes::owns(type) || GxSetTypes::owns(type)) return gxTableTypeEdit(type, value, text, title, viewOnly);
     return gxIsPlainType(type) ? gxPlainEdit(type, value, text, title, viewOnly)
                                : Module::EDIT(type, value, text, title, viewOnly, context);
   }
   uint8_t DEFORMAT(int16_t type, std::string& text, ValueRef value) override {
     if (GxRecordTypes::owns(type)) return GxRecordTypes::deformat(type, text, value);
+    if (GxSetTypes::owns(type)) return GxSetTypes::deformat(type, text, value);
     return gxIsPlainType(type) ? gxPlainDeformat(type, text, value) : Module::DEFORMAT(type, text, value);
   }
   uint8_t GETINFO(int16_t type, ValueRef value, std::string* text, std::string* info) override {
     if (GxRecordTypes::owns(type)) return GxRecordTypes::getInfo(type, value, text, info);
+    if (GxSetTypes::owns(type)) return GxSetTypes::getInfo(type, value, text, info);
     return gxIsPlainType(type) ? gxPlainGetInfo(type, value, text, info) : Module::GETINFO(type, value, text, info);
   }
   std::string MAKEPACKED(int16_t type, std::string_view symbols) override {
     if (GxRecordTypes::owns(type)) return GxRecordTypes::makePacked(type, symbols);
+    if (GxSetTypes::owns(type)) return GxSetTypes::makePacked(type, symbols);
     return gxIsPlainType(type) ? gxPlainMakePacked(type, symbols) : Module::MAKEPACKED(type, symbols);
   }
   std::string MAKESYMBOLS(int16_t type, ValueRef value) override {
     if (GxRecordTypes::owns(type)) return GxRecordTypes::makeSymbols(type, value);
+    if (GxSetTypes::owns(type)) return GxSetTypes::makeSymbols(type, value);
     return gxIsPlainType(type) ? gxPlainMakeSymbols(type, value) : Module::MAKESYMBOLS(type, value);
   }
 

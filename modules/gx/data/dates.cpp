@@ -138,8 +138,14 @@ int32_t GXHOUR(int32_t clock) {
 }
 
 void GXADVANCECLOCK(int32_t& date, int32_t& clock, int32_t ticks) {
-  const int32_t days = ticks / kTicksPerDay;
-  const int32_t rest = ((ticks % kTicksPerDay) + kTicksPerDay) % kTicksPerDay;
+  // Whole days rounded down, not toward zero, so that the rest (0 to a day less
+  // one tick) moves the clock the same way as the ticks: a negative count goes back.
+  int32_t days = ticks / kTicksPerDay;
+  int32_t rest = ticks % kTicksPerDay;
+  if (rest < 0) {
+    days -= 1;
+    rest += kTicksPerDay;
+  }
   date = saturated(int64_t{date} + days);
   if (clock + rest <= kTicksPerDay) {
     clock += rest;

@@ -45,6 +45,8 @@ int32_t GXMONDAYOF(int32_t date);
 
 // ---- Clocks, intervals and time stamps
 int32_t GXHOUR(int32_t clock);
+// Moves a date and clock (1 to 8,640,000) on by Ticks, carrying whole days; a
+// negative count moves them back.
 void GXADVANCECLOCK(int32_t& date, int32_t& clock, int32_t ticks);
 // Ticks from Start to End (End left out: now), across midnight; more than 20 hours answers 1.
 int32_t GXELAPSEDTICKS(int32_t startClock, std::optional<int32_t> endClock = std::nullopt);

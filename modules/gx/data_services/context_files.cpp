@@ -451,6 +451,15 @@ int32_t gxOpenINI(FileLock& lock, const std::string& fullName, const std::string
 
 bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
+// The host file of a context file name. A name with a drive has none yet, and
+// neither has a blank name or one that ends in a folder separator: such a name
+// names no file, and taking it as one would put its lock file (".lock") in
+// whatever folder is current.
+std::optional<std::string> iniHost(const std::string& fullName) {
+  if (fullName.empty() || fullName.back() == '\\' || fullName.back() == '/') return std::nullopt;
+  return hostPath(fullName);
+}
+
 }  // namespace
 
 int32_t gxINIError(int32_t code, std::string_view procedure, std::string_view message, bool systemError) {
@@ -491,8 +500,8 @@ std::string GXGETINI(std::string_view section, std::string_view key, std::string
   }
   DepthGuard depth;
   const std::string fullName = gxINIFullName(file);
-  // A name with a drive has no host file yet: it reads as a file that does not exist.
-  const std::optional<std::string> host = hostPath(fullName);
+  // A name without a host file reads as a file that does not exist.
+  const std::optional<std::string> host = iniHost(fullName);
   if (!host) return std::string(clip(defaultValue));
   std::lock_guard lock(cache().mutex);
   if (gxLoadINI(fullName, *host, section) != 0) return {};
@@ -522,7 +531,7 @@ void GXPUTINI(std::string_view section, std::string_view key, std::optional<std:
     return;
   }
   const std::string fullName = gxINIFullName(file);
-  const std::optional<std::string> host = hostPath(fullName);
+  const std::optional<std::string> host = iniHost(fullName);
   if (!host) {
     gxINIError(kFileNotFound, "gxOpenINI", fmt::format("Cannot open [{}]", fullName));
     return;

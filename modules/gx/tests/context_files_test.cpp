@@ -187,6 +187,22 @@ TEST_F(ContextFileTest, WriteFailureIsReportedOnTheIniErrorReport) {
   EXPECT_TRUE(lastIniError()->text.starts_with("gxOpenINI: Cannot open [")) << lastIniError()->text;
 }
 
+// A blank name, or one naming a folder, names no file: nothing is written, not
+// even a lock file in the current folder, and a read gives the default.
+TEST_F(ContextFileTest, ANameWithoutAFileWritesNothing) {
+  const fs::path before = fs::current_path();
+  fs::current_path(folder_);
+  for (const std::string& name : std::vector<std::string>{"", "   ", (folder_ / "").string(), ".\\"}) {
+    clearIniErrors();
+    GXPUTINI("A", "Key", "1", name);
+    ASSERT_TRUE(lastIniError().has_value()) << "[" << name << "]";
+    EXPECT_TRUE(lastIniError()->text.starts_with("gxOpenINI: Cannot open [")) << lastIniError()->text;
+    EXPECT_EQ(GXGETINI("A", "Key", "none", name), "none") << "[" << name << "]";
+  }
+  fs::current_path(before);
+  EXPECT_TRUE(fs::is_empty(folder_));
+}
+
 TEST_F(ContextFileTest, FullNamesStartFromTheStartDirectory) {
   const std::string start = gxINIFullName("x").substr(0, gxINIFullName("x").size() - 2);
   EXPECT_EQ(gxINIFullName("corvane.set"), start + "\\corvane.set");

@@ -120,6 +120,18 @@ TEST(GxDates, ClocksAndIntervals) {
   GXADVANCECLOCK(date, clock, 8'639'999);
   EXPECT_EQ(date, kMarch15th2007);
   EXPECT_EQ(clock, 8'640'000);
+  // Negative counts go back: within the day, across midnight, and by whole days.
+  struct Back {
+    int32_t clock, ticks, wantDays, wantClock;
+  };
+  for (const Back& c : {Back{500, -100, 0, 400}, Back{50, -100, -1, 8'639'950}, Back{1, -1, -1, 8'640'000},
+                        Back{12'345, -8'640'000, -1, 12'345}, Back{12'345, -17'280'100, -2, 12'245}}) {
+    date = kMarch15th2007;
+    clock = c.clock;
+    GXADVANCECLOCK(date, clock, c.ticks);
+    EXPECT_EQ(date, kMarch15th2007 + c.wantDays) << c.clock << " " << c.ticks;
+    EXPECT_EQ(clock, c.wantClock) << c.clock << " " << c.ticks;
+  }
 
   EXPECT_EQ(GXELAPSEDTICKS(8'639'000, 1'000), 2'000);
   EXPECT_EQ(GXELAPSEDTICKS(1'000, 7'201'001), 1);

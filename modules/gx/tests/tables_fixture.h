@@ -17,16 +17,16 @@
 
 namespace corvane::testing {
 
-class GxTables : public ::testing::Test {
- protected:
+// The five tables made in a new temporary folder and opened on the calling thread.
+class GxDataSet {
+ public:
   static constexpr int16_t kFiles[] = {kGxbFile, kGxhFile, kGxlFile, kGxmFile, kGxwFile};
 
-  void SetUp() override {
+  void open() {
     std::string folder = (std::filesystem::temp_directory_path() / "corvane-gx-XXXXXX").string();
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
     folder_ = folder;
     std::ofstream(folder_ + "/corvane.tcf").put('\0');
-    ASSERT_NE(adoptThread(), 0);  // a procedure thread, as transactions need
     for (const int16_t file : kFiles) {
       ZFPUTNAME(file, systemPath(folder_ + "/corvane" + ZFLABEL(file)));
       zfCreateThis(file);
@@ -36,10 +36,23 @@ class GxTables : public ::testing::Test {
       zfClearRecordThis(file, 0);
     }
   }
-  void TearDown() override {
+  void close() {
     for (const int16_t file : kFiles) ZFCLOSETHIS(file);
-    leaveThread();
     std::filesystem::remove_all(folder_);
+  }
+
+  std::string folder_;
+};
+
+class GxTables : public ::testing::Test, protected GxDataSet {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(adoptThread(), 0);  // a procedure thread, as transactions need
+    open();
+  }
+  void TearDown() override {
+    close();
+    leaveThread();
   }
 
   static gxb::Record& gxbRecord() { return gxLayer(kGxbFile)->record<gxb::Record>(); }
@@ -62,7 +75,6 @@ class GxTables : public ::testing::Test {
     return errorCode();
   }
 
-  std::string folder_;
   int32_t lastRecNo_ = 0;
 };
 

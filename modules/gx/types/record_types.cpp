@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "modules/gx/tables/gx_tables.h"
+#include "modules/gx/types/table_reading.h"
 #include "modules/gx/ui_services/errors.h"
 #include "modules/zf/zf.h"
 #include "modules/zv/entry_points.h"
@@ -24,18 +25,12 @@ namespace {
 // it to Take; the caller's buffer and position stay as they were. False when
 // the table cannot be opened or holds no such record.
 bool readRecord(int16_t file, int key, const std::function<void()>& fill, const std::function<void()>& take) {
-  const bool open = zfConnectionThis(file) != nullptr;
-  if (!open && ZFOPEN(file, 0, 0, 1) != 0) return false;
-  zfPushState(file, 0);
-  zfClearRecordThis(file, 0);
+  const GxTableReading reading(file);
+  if (!reading.ok()) return false;
   fill();
-  ZFGETTHIS(file, static_cast<int16_t>(key));
-  const bool found = errorCode() == 0;
-  if (found) take();
-  zfPopState(file, 1);
-  if (!open) ZFCLOSE(file);
-  setErrorCode(0);
-  return found;
+  if (!GxTableReading::get(file, static_cast<int16_t>(key))) return false;
+  take();
+  return true;
 }
 
 gxh::Record& header() { return gxLayer(kGxhFile)->record<gxh::Record>(); }

@@ -1,6 +1,7 @@
-// The editors of gx's plain logical types: one small modal window with a typed
-// entry for every type, and for path and folder names a folder list kept inside
-// the installation folder and the station folder.
+// The editors of gx's logical types: one small modal window with a typed entry
+// for every plain type, and for path and folder names a folder list kept inside
+// the installation folder and the station folder; pickers and tick boxes for
+// the types on gx's tables.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,13 @@ namespace corvane {
 // value, which is then in Value and its display text in Text; Cancel, closing
 // and a view-only edit leave both as they were.
 uint8_t gxPlainEdit(int16_t type, ValueRef value, std::string& text, std::string_view title, uint8_t viewOnly);
+
+// The EDIT member of the types on gx's tables. GHeader, GLine and SSClass pick
+// a record from a list ("Select Generic Header", "Select Generic Line", "Select
+// Set Name"); SSet and MSet open "Edit <type name>" with one tick box per bit of
+// their class (a set without a class picks its class first). Same results as
+// gxPlainEdit.
+uint8_t gxTableTypeEdit(int16_t type, ValueRef value, std::string& text, std::string_view title, uint8_t viewOnly);
 
 // ---- The folders a path editor may show: the installation folder and the
 // station folder, each with what lies below it, and nothing else.
