@@ -125,8 +125,10 @@ TEST_F(HolderScans, SessionsHandOutHoldersByTableRelationAndKeyAndNest) {
   LSUNSETHOLDER(restricted);
 
   int wrongKeys = 0;
-  for (const auto& error : errors()) wrongKeys += error.cause.starts_with("lsNextHolder: Called with wrong session key!\nExpected: 2, Given: 1") ||
-                                                   error.cause.starts_with("lsUnsetHolder: Called with wrong session key!\nExpected: 2, Given: 1");
+  for (const auto& error : errors())
+    for (std::string_view procedure : {"lsNextHolder", "lsUnsetHolder"})
+      wrongKeys += error.cause.starts_with(std::string(procedure) +
+                                           ": Called with wrong session key!\nExpected: 2, Given: 1");
   EXPECT_EQ(wrongKeys, 2);
 }
 
