@@ -31,26 +31,31 @@ class RemoveRecord : public RelationsDataSet {
     zx_glob = ZxGlob{};
     RelationsDataSet::TearDown();
   }
-  // Removes header 1 on a thread named "Tester", pressing the buttons in turn;
-  // the titles of the questions asked.
-  std::vector<std::string> remove(const std::vector<std::string>& presses, int32_t& result) {
+  // Removes header RecNo on a thread named "Tester", pressing the buttons in
+  // turn; the titles of the questions asked.
+  std::vector<std::string> remove(const std::vector<std::string>& presses, int32_t& result, int32_t recNo = 1) {
     result = 1;
     const int thread = driver_.open([&] {
       ZTTHREADSETNAME(0, "Tester");
       ZFOPEN(kHeaders);
-      result = ZFREMOVE(kHeaders, 1);
+      result = ZFREMOVE(kHeaders, recNo);
       ZFCLOSE(kHeaders);
       ZTTHREADSETNAME(0, "");
     });
     for (const std::string& press : presses) EXPECT_TRUE(driver_.answer(press)) << press;
     joinThread(thread);
     std::vector<std::string> titles;
-    for (const auto& message : shown_.messages()) titles.push_back(message.title);
+    texts_.clear();
+    for (const auto& message : shown_.messages()) {
+      titles.push_back(message.title);
+      texts_.push_back(message.text);
+    }
     shown_.reset();
     return titles;
   }
 
   HeadlessDriver driver_;
+  std::vector<std::string> texts_;  // of the questions the last remove asked
 };
 
 TEST_F(RemoveRecord, TheSuperUserCanPurgeAfterTwoWarnings) {
@@ -59,6 +64,11 @@ TEST_F(RemoveRecord, TheSuperUserCanPurgeAfterTwoWarnings) {
   EXPECT_EQ(remove({"&Yes", "&Yes"}, result), (std::vector<std::string>{"Purge/Remove Record", "Purge Record"}));
   EXPECT_EQ(result, kErrorUserInterrupt);
   EXPECT_TRUE(exists(kHeaders, 1));
+  ASSERT_EQ(texts_.size(), 2u);
+  EXPECT_EQ(texts_[0], "Purge/Remove:" + ZFDESCRIBE("15", 1, 0) +
+                           "\n\nPress 'Yes' to PURGE the record and ALL references to it\nPress 'No' to do a normal "
+                           "DELETE\nPress 'Cancel' to do nothing.");
+  EXPECT_TRUE(texts_[1].starts_with("WARNING: You have chosen to PURGE the record!\n"));
 
   // Cancel at the first question does nothing either.
   remove({"&Cancel"}, result);
@@ -87,20 +97,10 @@ TEST_F(RemoveRecord, AnOrdinaryUserConfirmsAPlainDelete) {
   ZFCLOSE(kHeaders);
   ZFCLOSE(kLines);
   int32_t result = 0;
-  EXPECT_EQ(remove({"&No"}, result), (std::vector<std::string>{"Remove Record"}));
+  EXPECT_EQ(remove({"&No"}, result, 2), (std::vector<std::string>{"Remove Record"}));
   EXPECT_EQ(result, kErrorUserInterrupt);
-
-  const int thread = driver_.open([&] {
-    ZTTHREADSETNAME(0, "Tester");
-    ZFOPEN(kHeaders);
-    result = ZFREMOVE(kHeaders, 2);
-    ZFCLOSE(kHeaders);
-  });
-  const auto asked = driver_.waitWindow([](const WindowState& w) { return w.kind == "message"; });
-  ASSERT_TRUE(asked);
-  EXPECT_NE(asked->title.find("Remove Record"), std::string::npos);
-  EXPECT_TRUE(driver_.answer("&Yes"));
-  joinThread(thread);
+  EXPECT_TRUE(exists(kHeaders, 2));
+  EXPECT_EQ(remove({"&Yes"}, result, 2), (std::vector<std::string>{"Remove Record"}));
   EXPECT_EQ(result, 0);
   EXPECT_FALSE(exists(kHeaders, 2));
   EXPECT_FALSE(exists(kLines, 20));
