@@ -153,6 +153,21 @@ TEST_F(RecordDeletes, UnreserveSendsItsOwnStagesAndRefusesRecordZero) {
   EXPECT_EQ(ZFUNRESERVE(kHeaders, 0), kErrorBadRecNo);
 }
 
+TEST_F(RecordDeletes, DeletingRecordZeroPreparesEveryTableThatCouldHoldLinks) {
+  header(1);
+  holder(kLines, 10, 1);
+  ZFCLEARRECORD(kHeaders);
+  ASSERT_EQ(ZFDELETE(kHeaders, 0), 0);
+  std::vector<int16_t> prepared;
+  for (const Heard& h : tables_.heard) {
+    EXPECT_EQ(h.stage, kStagePrepareDelete);
+    prepared.push_back(h.file);
+  }
+  EXPECT_EQ(prepared, (std::vector<int16_t>{kAddresses, kSubLines, kHeaders, kLines, kPins, kValues}));
+  EXPECT_TRUE(exists(kHeaders, 1));
+  EXPECT_TRUE(exists(kLines, 10));
+}
+
 TEST_F(RecordDeletes, APurgeOfTheTableAbortedHalfWayLeavesEachHeaderWhole) {
   for (int32_t h = 1; h <= 3; ++h) {
     header(h);
