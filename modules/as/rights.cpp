@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "modules/as/as.h"
+#include "modules/as/default_rights.h"
 #include "modules/common/module.h"
 #include "modules/common/module_list.h"
 
@@ -31,6 +33,14 @@ bool ASFIELDALLOWED(std::string_view /*fieldName*/, bool /*edit*/, bool /*quiet*
 }
 
 bool ASEVENTALLOWED(bool /*noEventLogging*/) { return true; }
+
+bool ASACCESSALLOWED(int16_t /*file*/, uint8_t /*operation*/, uint8_t /*quiet*/) { return true; }
+
+bool ASISORBISANDE(std::optional<int32_t> mask) {
+  constexpr int32_t kSuperUserGroup = 1;
+  const bool superUser = (ASUSERGROUPS() & kSuperUserGroup) != 0;
+  return mask ? superUser : superUser && !ASISAGENT();
+}
 
 void ASSETSECURITY(std::string_view /*procedure*/, int16_t /*file*/, int32_t /*menu*/, int32_t /*wizard*/,
                    int32_t /*setting*/) {}

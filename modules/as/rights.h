@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,14 @@ std::string ASUSEALLOWED(std::string_view procedure, bool quiet = false);
 bool ASFIELDALLOWED(std::string_view fieldName, bool edit = false, bool quiet = false, bool doRegister = false);
 // False when session blanking refuses the current event.
 bool ASEVENTALLOWED(bool noEventLogging = false);
+// True when the current user may insert (1), change (2), delete (3) or select
+// (4) records of the table (0: all of these); a refusal is shown unless Quiet.
+// Stand-in: every user may.
+bool ASACCESSALLOWED(int16_t file, uint8_t operation, uint8_t quiet = 0);
+// With no mask: the current user holds the super-user group (1) and is neither
+// the shop-floor nor the agent user; with a mask: holds group 1. Stand-in: from
+// the current user's groups (ASUSERGROUPS); no user is the shop-floor user.
+bool ASISORBISANDE(std::optional<int32_t> mask = std::nullopt);
 // The rights editor for a procedure.
 void ASSETSECURITY(std::string_view procedure, int16_t file = 0, int32_t menu = 0, int32_t wizard = 0,
                    int32_t setting = 0);

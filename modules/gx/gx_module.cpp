@@ -87,31 +87,7 @@ class GxModule : public TableOwner {
     return layer ? gxTranslateRecord(layer->buffer(), op, line, request, gxTypeFieldOf) : 0;
   }
 
-  // ---- Relations, holders and record parts, from the declarations
-  int16_t LSGETRELKEYTYPE(int16_t file, std::string_view relation) override {
-    return table(file) ? declared::relationKeyType(table(file)->table(), relation) : int16_t{0};
-  }
-  int16_t LSGETRELKEY(int16_t file, std::string_view relation) override {
-    return table(file) ? declared::relationKey(table(file)->table(), relation) : int16_t{0};
-  }
-  std::string LSGETFKFILE(int16_t file, std::string_view relation) override {
-    return table(file) ? declared::relationDonor(table(file)->table(), relation) : std::string();
-  }
-  int32_t LSGETFK(int16_t file, std::string_view relation) override {
-    return table(file) ? declared::getRelation(table(file)->buffer(), relation) : 0;
-  }
-  void LSSETFK(int16_t file, std::string_view relation, int32_t recNo) override {
-    if (table(file)) declared::setRelation(table(file)->buffer(), relation, recNo);
-  }
-  // No gx relation names its donor by label: Label is left as it is.
-  uint8_t LSGETNEXTFK(int16_t file, std::string& relation, uint8_t& kind, int16_t& donorFile, int32_t& donorRecNo,
-                      std::string& /*label*/) override {
-    return table(file) ? declared::nextRelation(table(file)->buffer(), relation, kind, donorFile, donorRecNo)
-                       : uint8_t{1};
-  }
-  bool LSNEXTHOLDERFILE(int16_t donorFile, int16_t& holderFile) override {
-    return table(donorFile) && declared::nextHolder(table(donorFile)->table(), holderFile);
-  }
+  // ---- Record parts, from the declarations (the link hooks are the table owner's)
   bool TRGETNEXTPART(int16_t file, std::string& part, std::string& value) override {
     return table(file) && declared::nextPart(table(file)->buffer(), part, value);
   }

@@ -193,10 +193,25 @@ class TableOwner : public Module {
   std::string GXFIELDNAME(int16_t file, int16_t field) override;
   int16_t GXFIELDNUMBER(int16_t file, std::string_view name) override;
   int32_t GXTRANSLATE(uint8_t op, int16_t file, std::string& line, const TranslateRequest& request) override;
+  // The link hooks, answered from each table's declared relations and holders.
+  int16_t LSGETRELKEYTYPE(int16_t file, std::string_view relation) override;
+  int16_t LSGETRELKEY(int16_t file, std::string_view relation) override;
+  int32_t LSGETFK(int16_t file, std::string_view relation) override;
+  std::string LSGETFKFILE(int16_t file, std::string_view relation) override;
+  void LSSETFKFILE(int16_t file, std::string_view relation, std::string_view label) override;
+  void LSSETFK(int16_t file, std::string_view relation, int32_t recNo) override;
+  uint8_t LSGETNEXTFK(int16_t file, std::string& relation, uint8_t& kind, int16_t& donorFile, int32_t& donorRecNo,
+                      std::string& label) override;
+  bool LSNEXTHOLDERFILE(int16_t donorFile, int16_t& holderFile) override;
 
  private:
   std::span<TableLayer* const> layers_;
 };
+
+// ---- A record's links by relation name (trailing blanks aside); a name that is
+// no relation of the table reads 0 and writes nothing.
+int32_t zfRelationRecNo(const RecordRef& record, std::string_view relation);
+void zfSetRelationRecNo(const RecordRef& record, std::string_view relation, int32_t recNo);
 
 // ---- For the file system's work on whole tables and their header tables
 // The declaration of a table (1 to 138) from its owner's layer; nullptr when

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -344,6 +345,51 @@ enum UpdateStage : int16_t {
   kStageBeforeUnreserveDelete, kStageAfterUnreserveDelete, kStagePrepareAdd, kStageBeforeAdd, kStageAfterAdd,
   kStagePreparePut, kStageBeforePut, kStageAfterPut, kStagePrepareDelete, kStageBeforeDelete, kStageAfterDelete,
 };
+
+// ---- Deleting records. A record goes with its children (holders linked to it
+// by a child relation), the links of clearable holders blanked; any other
+// holder refuses the delete (-4, its message naming the record, the donor held,
+// the count and the first such holder). A caller deleting inside a transaction
+// of its own prepares the delete first (RecNo 0: any record of the table).
+// Delete and un-reserve act on the record in the buffer, which must hold RecNo.
+int32_t ZFDELETE(int16_t file, int32_t recNo, std::optional<uint8_t> site = std::nullopt, uint8_t noTriggers = 0);
+int32_t ZFUNRESERVE(int16_t file, int32_t recNo, uint8_t noTriggers = 0);
+// Deletes the record with every holder but the clearable ones, in a transaction
+// of its own (RecNo 0: the table's current record alone).
+int32_t ZFPURGE(int16_t file, int32_t recNo, std::optional<uint8_t> site = std::nullopt, uint8_t noTriggers = 0);
+void ZFPREPAREDELETE(int16_t file, int32_t recNo = 0);
+void ZFPREPAREUNRESERVE(int16_t file, int32_t recNo = 0);
+// Reads record RecNo and deletes it; 0 when it is missing already.
+int32_t ZFDELETERECNO(int16_t file, int32_t recNo, uint8_t noTriggers = 0);
+// Purges the records one by one, each in a transaction of its own (fast mode).
+int32_t ZFPURGEFILE(int16_t file);
+// Deletes the reserved placeholders left behind, all in one transaction.
+int32_t ZFCLEANFILE(int16_t file);
+// The remove of the forms and browses: asks the user, then deletes (a
+// super-user may purge instead). 0, -6 declined, -13 not allowed, or the load's,
+// delete's or purge's code.
+int32_t ZFREMOVE(int16_t file, int32_t recNo);
+// The work of a delete, carried out first in, first out: with DonorFile 0 the
+// record goes, else its links to the donor record are blanked.
+struct DeleteEntry {
+  int16_t file = 0;
+  int32_t recNo = 0;
+  int16_t donorFile = 0;
+  int32_t donorRecNo = 0;
+};
+using DeleteList = std::deque<DeleteEntry>;
+struct DeleteWalk {
+  uint8_t openType = 1;  // the include mode of the tables whose records go
+  uint8_t cascade = 0;   // every holder but the clearable ones goes too
+  uint8_t unreserve = 0;
+  uint8_t noTriggers = 0;
+};
+// The relation walk, run before the transaction begins: appends the work to
+// List in post-order (holders before their donors) and, at the outermost
+// level, aborts on a forbidding holder or includes the tables the work touches.
+int32_t zfCanDelete(int16_t file, int32_t recNo, const DeleteWalk& how, DeleteList& list, int32_t depth = 0);
+// The deletion stage, inside the transaction: the transaction's abort code.
+int32_t zfDoDelete(uint8_t site, uint8_t noTriggers, uint8_t unreserve, DeleteList& list);
 
 // ---- Table file names and paths (paths keep the "\" form; a name in drive-letter
 // form is folded in case, a host path never)

@@ -11,6 +11,7 @@ uint8_t ZXHIDEFRAME(uint8_t /*mode*/) { return 0; }
 void ZXCLEARDESKTOP() {}
 
 void ZXSYNCCLOCK() {}
+void ZXCALLVIEWER(int16_t /*file*/, int32_t /*recNo*/, uint8_t /*sameThread*/, std::string_view /*name*/) {}
 
 void ZXDDEOFF() {}
 

@@ -63,6 +63,9 @@ int32_t ZXRUNPROCESS(std::string_view name, int16_t type1 = 0, std::string_view 
 // Stand-ins: nothing to do.
 void ZXSYNCCLOCK();
 void ZXDDEOFF();
+// Opens the viewer of a record (SameThread: on the calling thread, returning
+// when it closes). Stand-in: no record viewers yet; returns at once.
+void ZXCALLVIEWER(int16_t file, int32_t recNo, uint8_t sameThread = 0, std::string_view name = {});
 
 // ---- Splash window
 // Until the window model arrives, the splash hands its texts to one listener

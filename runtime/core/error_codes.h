@@ -31,6 +31,7 @@ enum ErrorCode : int32_t {
 
 // ---- The system's own codes
 inline constexpr int32_t kErrorTransactionAborted = -2;
+inline constexpr int32_t kErrorRelationsExist = -4;  // other records still hold links to it
 inline constexpr int32_t kErrorUserInterrupt = -6;
 inline constexpr int32_t kErrorInternal = -9;     // an internal inconsistency
 inline constexpr int32_t kErrorBadRecNo = -10;   // a record number missing or not the buffer's

@@ -119,11 +119,15 @@ class RecordRef;
 // ---- Further per-table data; each member stays empty until the table needs it.
 // A link from this table's record to a donor record.
 struct Relation {
+  constexpr Relation(std::string_view name, uint8_t kind, uint8_t type, std::string_view donor,
+                     std::string_view field, std::string_view fileField = {})
+      : name(name), kind(kind), type(type), donor(donor), field(field), fileField(fileField) {}
   std::string_view name;        // at most 8 characters
   uint8_t kind = 0;             // 1, 2, 5 fixed donor; 3, 4 label in record; 6 type in record
   uint8_t type = 0;             // 1 child, 2 peer, 3 clear
   std::string_view donor;       // donor label for the fixed kinds
-  std::string_view field;       // the holder field
+  std::string_view field;       // the holder field: the donor's record number
+  std::string_view fileField;   // kinds 3, 4: the donor's label; kind 6: the type's name
 };
 // A record image part for the event log and merge ("Record", then memo parts).
 struct RecordPart {

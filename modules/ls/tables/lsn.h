@@ -33,7 +33,10 @@ inline constexpr int16_t kCentreField = 1, kSiteField = 2, kFileField = 3, kSeri
 // The record name: the numbered table's label, "," and the serial ("soh,12").
 std::string recordName(const RecordRef& record, int style);
 
-inline constexpr TableInfo table{"lsn", kFile, "ls", "Serial Number", layout, {.recordName = recordName}};
+// It holds no links; records of any table may be attached to a series.
+inline constexpr std::string_view holders[] = {"jst", "nmc", "opc", "qat"};
+inline constexpr TableInfo table{"lsn", kFile, "ls", "Serial Number", layout,
+                                 {.recordName = recordName, .holders = holders}};
 
 }  // namespace corvane::lsn
 
