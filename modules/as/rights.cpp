@@ -3,6 +3,7 @@
 #include "modules/as/rights.h"
 
 #include <array>
+#include <atomic>
 
 #include "modules/common/module.h"
 #include "modules/common/module_list.h"
@@ -11,6 +12,8 @@ namespace corvane {
 namespace {
 
 constexpr std::size_t kParameterSlots = 32;  // room for any procedure's parameter types
+
+std::atomic<FieldRightsFn> fieldRightsForTests{nullptr};
 
 }  // namespace
 
@@ -26,9 +29,12 @@ std::string ASUSEALLOWED(std::string_view procedure, bool /*quiet*/) {
   return {};
 }
 
-bool ASFIELDALLOWED(std::string_view /*fieldName*/, bool /*edit*/, bool /*quiet*/, bool /*doRegister*/) {
-  return true;
+bool ASFIELDALLOWED(std::string_view fieldName, bool edit, bool /*quiet*/, bool /*doRegister*/) {
+  const FieldRightsFn rights = fieldRightsForTests.load();
+  return rights == nullptr || rights(fieldName, edit);
 }
+
+void asSetFieldRightsForTests(FieldRightsFn rights) { fieldRightsForTests.store(rights); }
 
 bool ASEVENTALLOWED(bool /*noEventLogging*/) { return true; }
 
