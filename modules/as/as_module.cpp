@@ -32,6 +32,13 @@ class AsModule : public DeclaredTableOwner {
  public:
   AsModule() : DeclaredTableOwner("as", asLayers()) {}
 
+  // A file record's label is three characters, which a "NEW:" name does not
+  // fit: a duplicate label stays, and the write reports it.
+  int32_t ZFFILEDO(int16_t file, int16_t op, int16_t arg) override {
+    if (file == kAsdFile && op == kOpMakeRecord) return 0;
+    return DeclaredTableOwner::ZFFILEDO(file, op, arg);
+  }
+
   int32_t WHENDISPATCHER(int16_t file, int16_t stage) override {
     switch (file) {
       case kAscFile: return ascWhenUpdate(stage);

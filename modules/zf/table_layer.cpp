@@ -72,7 +72,6 @@ OpenMode openModeOf(uint8_t mode) {
 
 // A new record's name that would duplicate another's: "NEW:" and four digits.
 constexpr std::string_view kNewName = "NEW:";
-constexpr std::size_t kNewNameSize = 8;
 
 // The number of a "NEW:" name ("NEW:0012" gives 12); 0 for any other name.
 int32_t newNumberOf(std::string_view text) {
@@ -243,8 +242,8 @@ int32_t TableLayer::duplicateIn(Table& handle, int key) {
 // unique key (but the record number's) that the buffer would duplicate to the
 // next free value: a number one past the highest, a name "NEW:0001" onwards,
 // one past the "NEW:" name before "NEW:9999" among the records with the same
-// leading components. A link, and a name too narrow for "NEW:0001", are left
-// as they are: the write then reports the duplicate.
+// leading components, cut to the field's width. A link is left as it is: the
+// write then reports the duplicate.
 int32_t TableLayer::makeRecord(Instance& state, Table& handle) {
   handle.forgetCurrent();  // every stored record counts, the one last read too
   const RecordRef record = buffer();
@@ -253,9 +252,7 @@ int32_t TableLayer::makeRecord(Instance& state, Table& handle) {
     const KeyInfo& key = table_->key(k);
     const FieldInfo& last = table_->fields()[static_cast<std::size_t>(key.parts().back())];
     if (last.name == "RecNo" || !(key.numbered() || key.kind == 3)) continue;
-    if (!key.numbered() && (isLinkField(*table_, last.name) ||
-                            (last.storage == Storage::Text && last.size < kNewNameSize)))
-      continue;
+    if (!key.numbered() && isLinkField(*table_, last.name)) continue;
     if ((!key.numbered() || traits_.numberWhenTaken) && duplicateIn(handle, k) == 0) continue;
     std::byte* at = record.at(last);
     probe = state.record;
