@@ -4,7 +4,9 @@
 // the export line of a user's exception.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "modules/as/as.h"
 #include "modules/as/tests/data_set.h"
@@ -187,6 +189,67 @@ TEST_F(RightsTables, AnExceptionsObjectIsExportedByTheTypeOfItsTableOrAsAKeyOf) 
   std::string line(80, ' ');
   ASSERT_EQ(as().GXTRANSLATE(4, kAscFile, line, request), 0);
   EXPECT_TRUE(line.starts_with("\"asu\",UserNo,")) << line;
+}
+
+// Export lines of the file, field and process records (opcode 4; opcode 3
+// leaves a memo's column as the bare quotes).
+TEST_F(RightsTables, ExportLinesOfTheFileFieldAndProcessRecords) {
+  asd::Record& file = asLayer(kAsdFile).record<asd::Record>();
+  zfClearRecordThis(kAsdFile, 0);
+  file.Label = "mch";
+  file.Name = "Materials";
+  file.Select = 7;
+  file.Viewer = "mchView";
+  file.DisableSerNoHoles = 1;
+  asLayer(kAsdFile).buffer().memos()[0] = std::byte{'D'};
+  fillField(0, "asu", "", "Groups");
+  field().View = 3;
+  field().Edit = 1;
+  zfClearRecordThis(kAspFile, 0);
+  process().Module = "so";
+  process().Type = "W";
+  process().Process = "sohView";
+  process().Groups = 7;
+
+  struct Case {
+    int16_t file;
+    std::vector<int16_t> fields;
+    uint8_t op;
+    std::string line;
+  };
+  const Case cases[] = {
+      {kAsdFile, {2, 3, 4, 8, 9, 1}, 4, "\"mch\",\"Materials\",7,\"mchView\",1,\"D\""},
+      {kAsdFile, {1, 2}, 3, "\"\",\"mch\""},
+      {kAsfFile, {1, 2, 3, 4, 5}, 4, "\"asu\",\"\",\"Groups\",3,1"},
+      {kAspFile, {1, 2, 3, 6, 7}, 4, "\"so\",\"W\",\"sohView\",7,\"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ZFLABEL(c.file));
+    const std::vector<int16_t> types(c.fields.size(), 0);
+    const TranslateRequest request{.fields = c.fields, .count = static_cast<int16_t>(c.fields.size()),
+                                   .types = types, .control = ",\"\""};
+    std::string line(120, ' ');
+    ASSERT_EQ(as().GXTRANSLATE(c.op, c.file, line, request), 0);
+    EXPECT_EQ(std::string(clip(line)), c.line);
+  }
+}
+
+TEST_F(RightsTables, AnExceptionImportsItsObjectAsARecordNumber) {
+  std::string line = "\"asd\",[KEYOF:asd]5";
+  std::array<int32_t, 6> start{};
+  std::array<int32_t, 6> end{};
+  std::array<uint8_t, 6> quote{};
+  quote.fill(' ');
+  start[2] = 1;
+  end[2] = 5;
+  quote[2] = '"';
+  start[3] = 7;
+  end[3] = static_cast<int32_t>(line.size());
+  zfClearRecordThis(kAscFile, 0);
+  const TranslateRequest request{.startOffsets = start, .endOffsets = end, .fieldQuotes = quote};
+  ASSERT_EQ(as().GXTRANSLATE(1, kAscFile, line, request), 0);
+  EXPECT_EQ(exception().ObjectType.clipped(), "asd");
+  EXPECT_EQ(static_cast<int32_t>(exception().ObjectName), 5);
 }
 
 }  // namespace
