@@ -176,8 +176,9 @@ constexpr TableInfo kAsw{"asw", kAswFile, "as", "Who is logged in", asw::layout,
                           .translation = kNotImportable,
                           .olderLayouts = kAswOlder}};
 
-// RecNo is key component -1 in the users, exceptions and file records, -2 in the others; WriteSite, which
-// has no field number, is component -3 so that 0 keeps meaning the whole key.
+// RecNo is key component -1 in the users, exceptions and file records, -2 in
+// the others; WriteSite, which has no field number, is component -3 so that 0
+// keeps meaning the whole key.
 // Sessions keep no write mark: their writers set WriteSite themselves.
 constexpr LayerTraits kRecNoFirst{.recNoComponent = -1, .writeMark = true};
 constexpr LayerTraits kMarked{.recNoComponent = -2, .writeMark = true, .writeSiteComponent = -3};
