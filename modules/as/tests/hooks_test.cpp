@@ -264,5 +264,24 @@ TEST(AsHooks, ARecordOf21_3_0IsCopiedByName) {
   }
 }
 
+TEST(AsHooks, RecordNamesOfTheRightsTables) {
+  Module& as = asModule();
+  as.ZFFILEDO(kAsdFile, kOpClearRecord, 0);
+  asLayer(kAsdFile).record<asd::Record>().Name = "Materials";
+  EXPECT_EQ(as.ZFRECORDNAME(kAsdFile, 0), "Materials");
+  as.ZFFILEDO(kAspFile, kOpClearRecord, 0);
+  asLayer(kAspFile).record<asp::Record>().Name = "Sales order view";
+  EXPECT_EQ(as.ZFRECORDNAME(kAspFile, 0), "Sales order view");
+  // A table's field and a window's field, each part formatted by its type.
+  as.ZFFILEDO(kAsfFile, kOpClearRecord, 0);
+  asf::Record& field = asLayer(kAsfFile).record<asf::Record>();
+  field.FileNam = "asu";
+  field.FieldName = "Password";
+  EXPECT_EQ(as.ZFRECORDNAME(kAsfFile, 0), "asu,,Password");
+  field.FileNam = "";
+  field.FuncNam = "asuView";
+  EXPECT_EQ(as.ZFRECORDNAME(kAsfFile, 0), ",asuView,Password");
+}
+
 }  // namespace
 }  // namespace corvane
