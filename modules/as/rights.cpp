@@ -3,6 +3,7 @@
 #include "modules/as/rights.h"
 
 #include <array>
+#include <atomic>
 
 #include "modules/as/as.h"
 #include "modules/as/default_rights.h"
@@ -13,6 +14,8 @@ namespace corvane {
 namespace {
 
 constexpr std::size_t kParameterSlots = 32;  // room for any procedure's parameter types
+
+std::atomic<FieldRightsFn> fieldRightsForTests{nullptr};
 
 }  // namespace
 
@@ -28,9 +31,12 @@ std::string ASUSEALLOWED(std::string_view procedure, bool /*quiet*/) {
   return {};
 }
 
-bool ASFIELDALLOWED(std::string_view /*fieldName*/, bool /*edit*/, bool /*quiet*/, bool /*doRegister*/) {
-  return true;
+bool ASFIELDALLOWED(std::string_view fieldName, bool edit, bool /*quiet*/, bool /*doRegister*/) {
+  const FieldRightsFn rights = fieldRightsForTests.load();
+  return rights == nullptr || rights(fieldName, edit);
 }
+
+void asSetFieldRightsForTests(FieldRightsFn rights) { fieldRightsForTests.store(rights); }
 
 bool ASEVENTALLOWED(bool /*noEventLogging*/) { return true; }
 

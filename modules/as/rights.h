@@ -13,8 +13,12 @@ namespace corvane {
 // The module that owns the runnable procedure when the user may use it; blank
 // when no module knows the name (or the user may not use it).
 std::string ASUSEALLOWED(std::string_view procedure, bool quiet = false);
-// True when the user may view (Edit: change) the named field.
+// True when the user may view (Edit: change) the named field ("asu:Groups").
 bool ASFIELDALLOWED(std::string_view fieldName, bool edit = false, bool quiet = false, bool doRegister = false);
+// For tests of the callers of ASFIELDALLOWED until the field rights arrive:
+// the answer it gives instead of allowing every field (nullptr: allow again).
+using FieldRightsFn = bool (*)(std::string_view fieldName, bool edit);
+void asSetFieldRightsForTests(FieldRightsFn rights);
 // False when session blanking refuses the current event.
 bool ASEVENTALLOWED(bool noEventLogging = false);
 // True when the current user may insert (1), change (2), delete (3) or select

@@ -1,6 +1,7 @@
 // The access-security tables: the users, the sessions and tasks, the log-in and
-// event log and the audit trail, each declared once and served by the generic
-// table layer, with the 21.3.0 layouts they are upgraded from.
+// event log, the audit trail, and the rights tables (each user's exceptions, the
+// files, fields and processes with their group masks), each declared once and
+// served by the generic table layer, with the 21.3.0 layouts they are upgraded from.
 #pragma once
 
 #include <array>
@@ -138,18 +139,125 @@ CORVANE_TABLE(asl_21_3_0)
     kKeyOptional | kKeyCaseBlind)
 CORVANE_TABLE(asa)
 
+// A user's exceptions to the group rights on one protected object: a record of
+// the table labelled ObjectType, by its record number.
+#define asc_FIELDS(F)                  \
+  F(RecNo, LONG, 0)                    \
+  F(WriteDope, BYTES<12>, 0)           \
+  F(WriteSite, BYTE, 0)                \
+  F(User, LONG, kTypeUserNo)           \
+  F(ObjectType, STRING<3>, kTypeFileNam) \
+  F(ObjectName, LONG, kTypeUnknown)    \
+  F(AccessDenied, LONG, kTypeInt)      \
+  F(AccessGranted, LONG, kTypeInt)
+#define asc_MEMOS(M) M(Notes, 1024)
+#define asc_KEYS(K)                                                                 \
+  K(RecNoKey, "RecNo", 3, kKeyOptional | kKeyCaseBlind)                             \
+  K(UserObjectKey, "User, ObjectType, ObjectName", 3, kKeyOptional | kKeyCaseBlind) \
+  K(ObjectUserKey, "ObjectType, ObjectName, User", 2, kKeyOptional | kKeyCaseBlind)
+CORVANE_TABLE(asc)
+
+// The security record of each table: its group masks of the record operations.
+#define asd_FIELDS(F)                    \
+  F(RecNo, LONG, 0)                      \
+  F(WriteDope, BYTES<12>, 0)             \
+  F(WriteSite, BYTE, 0)                  \
+  F(Label, STRING<3>, kTypeStr)          \
+  F(Name, STRING<32>, kTypeStr)          \
+  F(Select, LONG, kTypeInt)              \
+  F(Change, LONG, kTypeInt)              \
+  F(Insert, LONG, kTypeInt)              \
+  F(Delete, LONG, kTypeInt)              \
+  F(Viewer, STRING<32>, kTypeStr)        \
+  F(DisableSerNoHoles, BYTE, kTypeInt)
+#define asd_MEMOS(M) M(Description, 1024)
+#define asd_KEYS(K)                                          \
+  K(RecNoKey, "RecNo", 3, kKeyOptional | kKeyCaseBlind)      \
+  K(LabelKey, "Label", 3, kKeyOptional | kKeyCaseBlind)      \
+  K(NameKey, "Name", 2, kKeyOptional | kKeyCaseBlind)
+CORVANE_TABLE(asd)
+
+// The security record of each protected field: a table's (FileNam) or a
+// window's (FuncNam), with the groups that may view and edit it.
+#define asf_FIELDS(F)                     \
+  F(RecNo, LONG, 0)                       \
+  F(WriteDope, BYTES<12>, 0)              \
+  F(WriteSite, BYTE, 0)                   \
+  F(FileNam, STRING<3>, kTypeFileNam)     \
+  F(FuncNam, STRING<32>, kTypeFuncNam)    \
+  F(FieldName, STRING<32>, kTypeStr)      \
+  F(View, LONG, kTypeInt)                 \
+  F(Edit, LONG, kTypeInt)
+#define asf_MEMOS(M) M(Notes, 1024)
+#define asf_KEYS(K)                                                                  \
+  K(RecNoKey, "RecNo", 3, kKeyOptional | kKeyCaseBlind)                              \
+  K(FileFuncFieldKey, "FileNam, FuncNam, FieldName", 3, kKeyOptional | kKeyCaseBlind)
+CORVANE_TABLE(asf)
+
+// Every process that can be run by name, with the groups that may use it and
+// the process whose rights apply in its place.
+#define asp_FIELDS(F)                   \
+  F(RecNo, LONG, 0)                     \
+  F(WriteDope, BYTES<12>, 0)            \
+  F(WriteSite, BYTE, 0)                 \
+  F(Module, STRING<2>, kTypeStr)        \
+  F(Type, STRING<1>, kTypeStr)          \
+  F(Process, STRING<32>, kTypeStr)      \
+  F(Name, STRING<32>, kTypeStr)         \
+  F(Message, STRING<128>, kTypeStr)     \
+  F(Groups, LONG, kTypeInt)             \
+  F(InheritFrom, STRING<32>, kTypeStr)
+#define asp_MEMOS(M)
+#define asp_KEYS(K)                                            \
+  K(RecNoKey, "RecNo", 3, kKeyOptional | kKeyCaseBlind)        \
+  K(TypeProcessKey, "Type, Process", 2, kKeyOptional | kKeyCaseBlind) \
+  K(ModuleKey, "Module", 2, kKeyOptional | kKeyCaseBlind)      \
+  K(ProcessKey, "Process", 3, kKeyOptional | kKeyCaseBlind)    \
+  K(NameKey, "Name", 2, kKeyOptional | kKeyCaseBlind)
+CORVANE_TABLE(asp)
+
 namespace corvane {
 
-// File numbers of the four tables.
+// File numbers of the eight tables.
 inline constexpr int16_t kAsaFile = 1;
+inline constexpr int16_t kAscFile = 2;
+inline constexpr int16_t kAsdFile = 3;
+inline constexpr int16_t kAsfFile = 4;
 inline constexpr int16_t kAslFile = 5;
+inline constexpr int16_t kAspFile = 6;
 inline constexpr int16_t kAsuFile = 7;
 inline constexpr int16_t kAswFile = 8;
 
+// Old-file numbers of the layouts of 21.3.0.
+inline constexpr int16_t kAsl2130 = -1;
+inline constexpr int16_t kAsu2130 = -2;
+inline constexpr int16_t kAsw2130 = -3;
+
 // The declarations the layers serve, for field access by name and for tests.
 const TableInfo& asTable(int16_t file);
-// The layers of the four tables, in file-number order.
-std::array<TableLayer*, 4>& asLayers();
+// The layers of the eight tables in file-number order, then of the older layouts.
+std::array<TableLayer*, 11>& asLayers();
+// The layer of a table or older layout; nullptr for any other file number.
+TableLayer* asLayerOf(int16_t file);
 TableLayer& asLayer(int16_t file);
+// The table whose records an older layout holds (File itself for a table).
+int16_t asCurrentOf(int16_t file);
+
+// ---- Processes
+// The process whose rights apply to Process: the last record of its chain of
+// InheritFrom names (Process itself when it inherits from none). The chain is
+// walked on the process table's file with the caller's buffer set aside; it
+// stops at a name that is missing or already passed. False when Process has
+// no record. The record whose rights apply is left in Rights.
+bool asInheritedProcess(std::string_view process, asp::Record& rights);
+
+// ---- Update triggers of the rights tables: each empties the rights cache of
+// its object kind after a write. Stand-ins until the rights caches arrive:
+// they flush nothing. The process table's also refuses a write that would
+// close a circle of InheritFrom names.
+int32_t ascWhenUpdate(int16_t stage);
+int32_t asdWhenUpdate(int16_t stage);
+int32_t asfWhenUpdate(int16_t stage);
+int32_t aspWhenUpdate(int16_t stage);
 
 }  // namespace corvane

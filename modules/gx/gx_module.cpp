@@ -20,10 +20,10 @@ constinit GxGlob gx_glob;
 namespace {
 
 // gx's object: its tables through the generic layer, with what differs from
-// it; the members of its logical types (41 to 61).
-class GxModule : public TableOwner {
+// it; the members of its plain logical types; its other types keep the base members.
+class GxModule : public DeclaredTableOwner {
  public:
-  GxModule() : TableOwner("gx", gxLayers()) {}
+  GxModule() : DeclaredTableOwner("gx", gxLayers()) {}
 
   uint8_t EDIT(int16_t type, ValueRef value, std::string& text, std::string_view title, uint8_t viewOnly,
                int32_t context) override {
@@ -54,7 +54,7 @@ class GxModule : public TableOwner {
 
   // ---- Tables
   int32_t ZFFILEDO(int16_t file, int16_t op, int16_t arg) override {
-    return gxFileDo(file, op, arg) ? 0 : TableOwner::ZFFILEDO(file, op, arg);
+    return gxFileDo(file, op, arg) ? 0 : DeclaredTableOwner::ZFFILEDO(file, op, arg);
   }
   int32_t WHENDISPATCHER(int16_t file, int16_t stage) override { return gxWhenDispatch(file, stage); }
   void ZUCOPYRECORD(uint8_t op, int16_t file) override { gxCopyRecord(op, file); }
@@ -64,20 +64,9 @@ class GxModule : public TableOwner {
     gxLayer(kGxhFile)->record<gxh::Record>().Class = KDLEGACYCODE(gxLayer(kGxh2132)->record<gxh_21_3_2::Record>().Class.view());
   }
 
-  // ---- Field access: a value field's type is the one its type field names;
-  // a BYTE that is no Int travels as its one byte.
+  // ---- Field access: a value field's type is the one its type field names.
   int16_t DRFILEFIELDTYPE(int16_t file, int16_t field) override {
     return table(file) ? gxFieldTypeNow(file, field) : int16_t{0};
-  }
-  std::string DRGETFILEFIELD(int16_t file, int16_t field) override {
-    const TableLayer* layer = table(file);
-    const FieldInfo* info = layer ? layer->table().fieldByNumber(field) : nullptr;
-    if (info && info->storage == Storage::Byte && info->logicalType != kTypeInt)
-      return std::string(1, static_cast<char>(*layer->buffer().at(*info)));
-    return TableOwner::DRGETFILEFIELD(file, field);
-  }
-  void DRSETPARENT(int16_t file, int32_t recNo) override {
-    if (const TableLayer* layer = table(file)) declared::setParent(layer->buffer(), recNo);
   }
   void DRSETNAME(int16_t file, std::string_view name) override {
     if (file == kGxhFile) gxLayer(kGxhFile)->record<gxh::Record>().Name = name;
@@ -85,14 +74,6 @@ class GxModule : public TableOwner {
   int32_t GXTRANSLATE(uint8_t op, int16_t file, std::string& line, const TranslateRequest& request) override {
     const TableLayer* layer = table(file);
     return layer ? gxTranslateRecord(layer->buffer(), op, line, request, gxTypeFieldOf) : 0;
-  }
-
-  // ---- Record parts, from the declarations (the link hooks are the table owner's)
-  bool TRGETNEXTPART(int16_t file, std::string& part, std::string& value) override {
-    return table(file) && declared::nextPart(table(file)->buffer(), part, value);
-  }
-  void TRPUTPART(int16_t file, std::string_view part, std::string_view value) override {
-    if (table(file)) declared::putPart(table(file)->buffer(), part, value);
   }
 
  private:

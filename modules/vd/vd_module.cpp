@@ -153,7 +153,6 @@ class VdModule : public TableOwner {
     if (answer == 1) donorFile = 0;
     return answer;
   }
-  bool LSNEXTHOLDERFILE(int16_t donorFile, int16_t& holderFile) override { return vdNextHolder(donorFile, holderFile); }
 
   // ---- The type DefNam; every other type the module might be asked about
   // keeps the base members.

@@ -70,12 +70,27 @@ OpenMode openModeOf(uint8_t mode) {
   return OpenMode::Shared;
 }
 
-// The digits of a text as one number ("NEW:0012" gives 12), 0 when it has none.
-int32_t digitsOf(std::string_view text) {
+// A new record's name that would duplicate another's: "NEW:" and four digits.
+constexpr std::string_view kNewName = "NEW:";
+
+// The number of a "NEW:" name ("NEW:0012" gives 12); 0 for any other name.
+int32_t newNumberOf(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (!text.starts_with(kNewName)) return 0;
   int32_t value = 0;
-  for (const char c : text)
-    if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
+  for (const char c : text.substr(kNewName.size())) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
   return value;
+}
+
+// Whether a field holds a link to another record: moving it to another value
+// would point the record at another donor.
+bool isLinkField(const TableInfo& table, std::string_view field) {
+  for (const Relation& relation : table.details.relations)
+    if (relation.field == field) return true;
+  return false;
 }
 
 constexpr std::string_view kOpNames[] = {
@@ -225,8 +240,10 @@ int32_t TableLayer::duplicateIn(Table& handle, int key) {
 // Numbers the last component of each numbered key one past the highest record
 // with the same leading components; moves the last component of any other
 // unique key (but the record number's) that the buffer would duplicate to the
-// next free value: a number one past the highest, a name "NEW:0001" onwards cut
-// to the field's width.
+// next free value: a number one past the highest, a name "NEW:0001" onwards,
+// one past the "NEW:" name before "NEW:9999" among the records with the same
+// leading components, cut to the field's width. A link is left as it is: the
+// write then reports the duplicate.
 int32_t TableLayer::makeRecord(Instance& state, Table& handle) {
   handle.forgetCurrent();  // every stored record counts, the one last read too
   const RecordRef record = buffer();
@@ -235,20 +252,28 @@ int32_t TableLayer::makeRecord(Instance& state, Table& handle) {
     const KeyInfo& key = table_->key(k);
     const FieldInfo& last = table_->fields()[static_cast<std::size_t>(key.parts().back())];
     if (last.name == "RecNo" || !(key.numbered() || key.kind == 3)) continue;
+    if (!key.numbered() && isLinkField(*table_, last.name)) continue;
     if ((!key.numbered() || traits_.numberWhenTaken) && duplicateIn(handle, k) == 0) continue;
     std::byte* at = record.at(last);
     probe = state.record;
     const RecordRef found(*table_, probe.data());
     if (last.storage == Storage::Text) {
-      // The name before "NEW:9999" in the key, whatever record it belongs to.
       const std::string top = fmt::format("{:<{}}", "NEW:9999", last.size).substr(0, last.size);
       std::memcpy(found.at(last), top.data(), last.size);
       handle.setKey(k, found);
       handle.noMemo();
-      const int32_t next = handle.previous(found) == kStoreOk
-                               ? digitsOf({reinterpret_cast<const char*>(found.at(last)), last.size}) + 1
-                               : 1;
-      const std::string name = fmt::format("NEW:{:04d}", next);
+      bool sameGroup = handle.previous(found) == kStoreOk;
+      for (std::size_t part = 0; sameGroup && part + 1 < key.parts().size(); ++part) {
+        const FieldInfo& leading = table_->fields()[static_cast<std::size_t>(key.parts()[part])];
+        const auto bytes = [&](const RecordRef& r) {
+          return std::string_view(reinterpret_cast<const char*>(r.at(leading)), leading.size);
+        };
+        sameGroup = key.caseBlind() && leading.storage == Storage::Text ? equalsFolded(bytes(found), bytes(record))
+                                                                         : bytes(found) == bytes(record);
+      }
+      const int32_t next =
+          sameGroup ? newNumberOf({reinterpret_cast<const char*>(found.at(last)), last.size}) + 1 : 1;
+      const std::string name = fmt::format("{}{:04d}", kNewName, next);
       std::memset(at, ' ', last.size);
       std::memcpy(at, name.data(), std::min<std::size_t>(name.size(), last.size));
     } else {

@@ -212,6 +212,9 @@ class TableOwner : public Module {
 // no relation of the table reads 0 and writes nothing.
 int32_t zfRelationRecNo(const RecordRef& record, std::string_view relation);
 void zfSetRelationRecNo(const RecordRef& record, std::string_view relation, int32_t recNo);
+// The donor table's label or type name the record holds for a relation that
+// names its donor (kinds 3, 4 and 6), clipped; empty for any other.
+std::string zfRelationFile(const RecordRef& record, std::string_view relation);
 
 // ---- For the file system's work on whole tables and their header tables
 // The declaration of a table (1 to 138) from its owner's layer; nullptr when

@@ -55,6 +55,11 @@ void zfSetRelationRecNo(const RecordRef& record, std::string_view relation, int3
     writeInteger(*field, record.at(*field), recNo);
 }
 
+std::string zfRelationFile(const RecordRef& record, std::string_view relation) {
+  const Relation* declared = relationOf(record.table(), relation);
+  return declared ? storedDonor(record, *declared) : std::string();
+}
+
 int16_t TableOwner::LSGETRELKEYTYPE(int16_t file, std::string_view relation) {
   const TableLayer* layer = layerFor(*this, file);
   const Relation* declared = layer ? relationOf(layer->table(), relation) : nullptr;
@@ -113,10 +118,12 @@ void TableOwner::LSSETFKFILE(int16_t file, std::string_view relation, std::strin
 uint8_t TableOwner::LSGETNEXTFK(int16_t file, std::string& relation, uint8_t& kind, int16_t& donorFile,
                                 int32_t& donorRecNo, std::string& label) {
   const TableLayer* layer = layerFor(*this, file);
-  const auto relations = layer ? layer->table().details.relations : std::span<const Relation>{};
+  // Another owner's file: the family's answer, outputs left as they were.
+  if (layer == nullptr) return Module::LSGETNEXTFK(file, relation, kind, donorFile, donorRecNo, label);
+  const auto relations = layer->table().details.relations;
   std::size_t next = 0;
   if (!clip(relation).empty()) {
-    const Relation* current = layer ? relationOf(layer->table(), relation) : nullptr;
+    const Relation* current = relationOf(layer->table(), relation);
     next = current ? static_cast<std::size_t>(current - relations.data()) + 1 : relations.size();
   }
   if (next >= relations.size()) {
@@ -132,6 +139,7 @@ uint8_t TableOwner::LSGETNEXTFK(int16_t file, std::string& relation, uint8_t& ki
   kind = declared.type;
   donorRecNo = zfRelationRecNo(record, declared.name);
   if (labelled(declared) || typed(declared)) {
+    donorFile = 0;  // the caller finds the table from the label or type
     label = storedDonor(record, declared);
     label.resize(labelled(declared) ? kLabelSize : kTypeNameSize, ' ');
     return labelled(declared) ? 3 : 4;
@@ -142,7 +150,8 @@ uint8_t TableOwner::LSGETNEXTFK(int16_t file, std::string& relation, uint8_t& ki
 
 bool TableOwner::LSNEXTHOLDERFILE(int16_t donorFile, int16_t& holderFile) {
   const TableLayer* layer = layerFor(*this, donorFile);
-  const auto holders = layer ? layer->table().details.holders : std::span<const std::string_view>{};
+  if (layer == nullptr) return Module::LSNEXTHOLDERFILE(donorFile, holderFile);
+  const auto holders = layer->table().details.holders;
   auto at = holders.begin();
   if (holderFile != 0) {
     at = std::find_if(holders.begin(), holders.end(),

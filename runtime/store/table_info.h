@@ -143,6 +143,8 @@ struct Translation {
   bool importable = true;
   std::span<const std::string_view> identifying{};  // fields that find the record on import
   std::span<const std::string_view> exported{};     // other fields, in export order
+  // Fields an import sets only for a user with the edit right of "label:field".
+  std::span<const std::string_view> guarded{};
 };
 struct TableInfo;
 // An older layout this table's records can be read from.
@@ -270,6 +272,23 @@ constexpr KeyInfo makeKey(std::string_view name, std::string_view components, ui
     components = comma == std::string_view::npos ? std::string_view{} : components.substr(comma + 1);
   }
   return key;
+}
+
+// Memos with the logical type field access reports for them (the declaration
+// gives none), numbered first as declared or, with Last, after FieldCount fields.
+template <std::size_t N>
+constexpr std::array<FieldInfo, N> typedMemos(std::array<FieldInfo, N> memos, int16_t type, bool last = false,
+                                              std::size_t fieldCount = 0) {
+  for (std::size_t i = 0; i < N; ++i) {
+    memos[i].logicalType = type;
+    if (last) memos[i].number = static_cast<int16_t>(fieldCount + i + 1);
+  }
+  return memos;
+}
+// The fields numbered from 1, for a table whose memos come after them.
+template <std::size_t N>
+constexpr std::array<FieldInfo, N> fieldsBeforeMemos(std::array<FieldInfo, N> fields) {
+  return numberFields(fields, 0);
 }
 
 template <std::size_t N, MemoKind K = MemoKind::Text>

@@ -45,6 +45,7 @@ struct TableCase {
   int16_t olderId;
   uint32_t olderRecordSize;
   int olderCaseBlindKey;  // the key the older layout also makes case-insensitive
+  FieldCase memo{};        // offset into the memos; empty name: none
 };
 
 constexpr uint8_t kOpt = kKeyOptional;
@@ -66,6 +67,39 @@ const std::vector<TableCase>& cases() {
         {"WindowControlDateTimeKey", "Window,Control,Date,Time", 2, kOptCase},
         {"WindowDateTimeKey", "Window,Date,Time", 2, kOptCase},
         {"SessionDateTimeKey", "SessionDate,SessionTime,SessionThread,SessionLine,Date,Time", 2, kOptCase}},
+       {"Record"}, false, true, "", 0, 0, 0},
+      {kAscFile, "asc", "User access control lists", 36, 1024,
+       {{"RecNo", 0, 4, 0, 0}, {"WriteDope", 4, 12, 0, 0}, {"WriteSite", 16, 1, 0, 0},
+        {"User", 17, 4, 2, kTypeUserNo}, {"ObjectType", 21, 3, 3, kTypeFileNam}, {"ObjectName", 24, 4, 4, kTypeUnknown},
+        {"AccessDenied", 28, 4, 5, kTypeInt}, {"AccessGranted", 32, 4, 6, kTypeInt}},
+       {{"RecNoKey", "RecNo", 3, kOptCase},
+        {"UserObjectKey", "User,ObjectType,ObjectName", 3, kOptCase},
+        {"ObjectUserKey", "ObjectType,ObjectName,User", 2, kOptCase}},
+       {"Record", "Notes"}, true, true, "", 0, 0, 0, {"Notes", 0, 1024, 1, kTypeNotes}},
+      {kAsdFile, "asd", "Data File Access", 101, 1024,
+       {{"RecNo", 0, 4, 0, 0}, {"WriteDope", 4, 12, 0, 0}, {"WriteSite", 16, 1, 0, 0},
+        {"Label", 17, 3, 2, kTypeStr}, {"Name", 20, 32, 3, kTypeStr}, {"Select", 52, 4, 4, kTypeInt},
+        {"Change", 56, 4, 5, kTypeInt}, {"Insert", 60, 4, 6, kTypeInt}, {"Delete", 64, 4, 7, kTypeInt},
+        {"Viewer", 68, 32, 8, kTypeStr}, {"DisableSerNoHoles", 100, 1, 9, kTypeInt}},
+       {{"RecNoKey", "RecNo", 3, kOptCase}, {"LabelKey", "Label", 3, kOptCase}, {"NameKey", "Name", 2, kOptCase}},
+       {"Record", "DescripS"}, false, true, "", 0, 0, 0, {"Description", 0, 1024, 1, kTypeStr}},
+      {kAsfFile, "asf", "Data Field Access", 92, 1024,
+       {{"RecNo", 0, 4, 0, 0}, {"WriteDope", 4, 12, 0, 0}, {"WriteSite", 16, 1, 0, 0},
+        {"FileNam", 17, 3, 1, kTypeFileNam}, {"FuncNam", 20, 32, 2, kTypeFuncNam}, {"FieldName", 52, 32, 3, kTypeStr},
+        {"View", 84, 4, 4, kTypeInt}, {"Edit", 88, 4, 5, kTypeInt}},
+       {{"RecNoKey", "RecNo", 3, kOptCase}, {"FileFuncFieldKey", "FileNam,FuncNam,FieldName", 3, kOptCase}},
+       // The memo comes after the fields here.
+       {"Record", "Notes"}, false, true, "", 0, 0, 0, {"Notes", 0, 1024, 6, kTypeStr}},
+      {kAspFile, "asp", "Process Access", 248, 0,
+       {{"RecNo", 0, 4, 0, 0}, {"WriteDope", 4, 12, 0, 0}, {"WriteSite", 16, 1, 0, 0},
+        {"Module", 17, 2, 1, kTypeStr}, {"Type", 19, 1, 2, kTypeStr}, {"Process", 20, 32, 3, kTypeStr},
+        {"Name", 52, 32, 4, kTypeStr}, {"Message", 84, 128, 5, kTypeStr}, {"Groups", 212, 4, 6, kTypeInt},
+        {"InheritFrom", 216, 32, 7, kTypeStr}},
+       {{"RecNoKey", "RecNo", 3, kOptCase},
+        {"TypeProcessKey", "Type,Process", 2, kOptCase},
+        {"ModuleKey", "Module", 2, kOptCase},
+        {"ProcessKey", "Process", 3, kOptCase},
+        {"NameKey", "Name", 2, kOptCase}},
        {"Record"}, false, true, "", 0, 0, 0},
       {kAslFile, "asl", "Login history", 95, 0,
        {{"RecNo", 0, 4, 0, 0}, {"WriteDope", 4, 12, 0, 0}, {"WriteSite", 16, 1, 0, 0},
@@ -98,7 +132,7 @@ const std::vector<TableCase>& cases() {
         {"ReviewDateUserKey", "ReviewDate,User", 2, kOptCase},
         {"JoinDateUserKey", "JoinDate,User", 2, kOptCase},
         {"CostAsResourceRIKey", "CostAsResource", 2, kOpt}},
-       {"Record", "Notes"}, true, true, "asu:21:3:0", -2, 285, 7},
+       {"Record", "Notes"}, true, true, "asu:21:3:0", -2, 285, 7, {"Notes", 0, 1024, 1, kTypeNotes}},
       {kAswFile, "asw", "Who is logged in", 105, 0,
        {{"RecNo", 0, 4, 0, 0}, {"WriteDope", 4, 12, 0, 0}, {"WriteSite", 16, 1, 0, 0},
         {"Sequence", 17, 4, 1, kTypeInt}, {"Station", 21, 32, 2, kTypeStr}, {"User", 53, 4, 3, kTypeUserNo},
@@ -160,6 +194,15 @@ TEST(AsTables, DeclarationsGiveTheRecordKeysAndFieldsOfEachTable) {
       EXPECT_EQ(key.attributes, expect.attributes);
     }
 
+    ASSERT_EQ(table.memos().size(), want.memo.name.empty() ? 0u : 1u);
+    if (!want.memo.name.empty()) {
+      const FieldInfo& memo = table.memos()[0];
+      EXPECT_EQ(memo.name, want.memo.name);
+      EXPECT_EQ(memo.size, want.memo.size);
+      EXPECT_EQ(memo.number, want.memo.number);
+      EXPECT_EQ(memo.logicalType, want.memo.type);
+    }
+
     std::vector<std::string_view> parts;
     for (const RecordPart& part : table.details.eventParts) parts.push_back(part.name);
     EXPECT_EQ(parts, want.parts);
@@ -206,7 +249,9 @@ TEST(AsTables, LayersNameFieldsAndKeysByTheHookNumbers) {
     SCOPED_TRACE(want.label);
     TableLayer& layer = asLayer(want.file);
     int16_t last = 0;
-    for (const FieldCase& field : want.fields) {
+    std::vector<FieldCase> numbered = want.fields;
+    if (!want.memo.name.empty()) numbered.push_back(want.memo);
+    for (const FieldCase& field : numbered) {
       if (field.number == 0) continue;
       EXPECT_EQ(layer.fieldName(field.number), field.name);
       EXPECT_EQ(layer.fieldNumber(field.name), field.number);
@@ -238,6 +283,12 @@ TEST(AsTables, KeysLedByTheSiteStepThroughEveryComponent) {
       {kAsaFile, asa::SiteStationDateTimeKey, {-3, 1, 3, 4}},
       {kAsuFile, asu::RecNoKey, {-1}},
       {kAslFile, asl::TypeStationDateTimeKey, {5, 3, 1, 2}},
+      {kAscFile, asc::UserObjectKey, {2, 3, 4}},
+      {kAscFile, asc::ObjectUserKey, {3, 4, 2}},
+      {kAsdFile, asd::RecNoKey, {-1}},
+      {kAsfFile, asf::RecNoKey, {-2}},
+      {kAsfFile, asf::FileFuncFieldKey, {1, 2, 3}},
+      {kAspFile, asp::TypeProcessKey, {2, 3}},
   };
   for (const Steps& step : steps) {
     SCOPED_TRACE(ZFLABEL(step.file) + " key " + std::to_string(step.key));

@@ -1,38 +1,23 @@
-// The users table on a real data set: names unique regardless of case, and a
-// password set through its stored form never readable in clear, neither by
-// field access nor in an export line, while the stored form still checks it.
+// The users table on a real data set: names unique regardless of case, a new
+// name when one is taken, and a password set through its stored form never
+// readable in clear, neither by field access nor in an export line or record
+// image, while the stored form still checks it; an import sets a user's groups
+// only for a user who may edit them.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
+#include <array>
+#include <string>
 
-#include "modules/as/tables.h"
+#include "modules/as/as.h"
+#include "modules/as/tests/data_set.h"
 #include "modules/common/module.h"
-#include "modules/gx/data/paths.h"
-#include "modules/zf/zf.h"
-#include "runtime/core/last_error.h"
 
-namespace corvane {
+namespace corvane::as_test {
 namespace {
 
-class Users : public ::testing::Test {
+class Users : public AsDataSet {
  protected:
-  void SetUp() override {
-    std::string folder = (std::filesystem::temp_directory_path() / "corvane-asu-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    folder_ = folder;
-    std::ofstream(folder_ + "/corvane.tcf").put('\0');
-    ZFPUTNAME(kAsuFile, systemPath(folder_ + "/corvaneasu"));
-    zfCreateThis(kAsuFile);
-    ASSERT_EQ(errorCode(), 0);
-    ZFOPENTHIS(kAsuFile, 0x42);
-    ASSERT_EQ(errorCode(), 0);
-  }
-  void TearDown() override {
-    ZFCLOSETHIS(kAsuFile);
-    std::filesystem::remove_all(folder_);
-  }
+  void SetUp() override { open({kAsuFile}); }
 
   static asu::Record& buffer() { return asLayer(kAsuFile).record<asu::Record>(); }
   static int32_t add(int32_t recNo, std::string_view user, std::string_view password) {
@@ -40,11 +25,8 @@ class Users : public ::testing::Test {
     buffer().RecNo = recNo;
     buffer().User = user;
     buffer().Password = ASPASSWORDENCODE(password);
-    ZFADDTHIS(kAsuFile);
-    return errorCode();
+    return addThis(kAsuFile);
   }
-
-  std::string folder_;
 };
 
 TEST_F(Users, NamesThatDifferOnlyInCaseCannotBothExist) {
@@ -78,7 +60,10 @@ TEST_F(Users, APasswordIsStoredAndExportedOnlyInItsHashedForm) {
 
   // The record image holds the same stored form, so a user moved to another
   // site keeps his password.
-  const std::string image(reinterpret_cast<const char*>(&buffer()), sizeof(asu::Record));
+  std::string part;
+  std::string image;
+  ASSERT_TRUE(as.TRGETNEXTPART(kAsuFile, part, image));
+  EXPECT_EQ(part, "Record");
   EXPECT_EQ(image.find(clear), std::string::npos);
   EXPECT_NE(image.find(stored), std::string::npos);
 }
@@ -97,5 +82,82 @@ TEST_F(Users, AClearThatKeepsKeysKeepsTheKeyFieldsButNotTheCostingLinkOrPassword
   EXPECT_EQ(buffer().Name.clipped(), "");
 }
 
+TEST_F(Users, ATakenNameBecomesTheNextNewName) {
+  ASSERT_EQ(add(1, "Fred", "pw"), 0);
+  Module& as = *ownerOf(kAsuFile);
+  zfClearRecordThis(kAsuFile, 0);
+  buffer().User = "Jill";
+  as.ZFFILEDO(kAsuFile, kOpMakeRecord, 0);
+  EXPECT_EQ(buffer().User.clipped(), "Jill");  // free: unchanged
+  buffer().User = "FRED";
+  as.ZFFILEDO(kAsuFile, kOpMakeRecord, 0);
+  EXPECT_EQ(buffer().User.clipped(), "NEW:0001");
+  ASSERT_EQ(add(2, "NEW:0004", "pw"), 0);
+  ASSERT_EQ(add(3, "Zed", "pw"), 0);
+  buffer().RecNo = 4;
+  buffer().User = "fred";
+  as.ZFFILEDO(kAsuFile, kOpMakeRecord, 0);
+  EXPECT_EQ(buffer().User.clipped(), "NEW:0005");
+  EXPECT_EQ(addThis(kAsuFile), 0);
+
+  // A record image of a taken name gets the attempt's letter at its end.
+  zfClearRecordThis(kAsuFile, 0);
+  buffer().User = "Fred";
+  ASSERT_TRUE(as.TRMAKEUNIQUE(kAsuFile, 1));
+  EXPECT_EQ(buffer().User.view(), "Fred" + std::string(27, ' ') + "B");
+  buffer().User = "Nobody";
+  EXPECT_FALSE(as.TRMAKEUNIQUE(kAsuFile, 0));
+  EXPECT_EQ(buffer().User.clipped(), "Nobody");
+}
+
+// An import line of a user's password and groups (fields 6 and 9).
+class ImportedUser {
+ public:
+  explicit ImportedUser(std::string line) : line_(std::move(line)) {
+    const std::size_t comma = line_.rfind(',');  // the stored form holds commas too
+    start_[5] = 1;
+    end_[5] = static_cast<int32_t>(comma);
+    start_[8] = static_cast<int32_t>(comma + 2);
+    end_[8] = static_cast<int32_t>(line_.size());
+    quote_.fill(' ');
+    quote_[5] = '"';
+  }
+  int32_t import() {
+    const TranslateRequest request{.startOffsets = start_, .endOffsets = end_, .fieldQuotes = quote_};
+    return ownerOf(kAsuFile)->GXTRANSLATE(2, kAsuFile, line_, request);
+  }
+
+ private:
+  static constexpr std::size_t kFields = 22;
+  std::string line_;
+  std::array<int32_t, kFields> start_{};
+  std::array<int32_t, kFields> end_{};
+  std::array<uint8_t, kFields> quote_{};
+};
+
+TEST_F(Users, AnImportSetsGroupsOnlyForAUserWhoMayEditThem) {
+  ASSERT_EQ(add(1, "Manager", "Secret9!"), 0);
+  const std::string stored(buffer().Password.clipped());
+  const std::string line = "\"" + stored + "\",5";
+  struct Case {
+    FieldRightsFn rights;
+    int32_t groups;
+  };
+  const Case cases[] = {
+      {nullptr, 5},
+      {[](std::string_view field, bool edit) { return !(edit && field == "asu:Groups"); }, 8},
+  };
+  for (const Case& c : cases) {
+    asSetFieldRightsForTests(c.rights);
+    zfClearRecordThis(kAsuFile, 0);
+    buffer().Groups = 8;
+    EXPECT_EQ(ImportedUser(line).import(), 0);
+    EXPECT_EQ(static_cast<int32_t>(buffer().Groups), c.groups);
+    // The stored form travels unchanged, so the password still checks.
+    EXPECT_TRUE(ASPASSWORDVERIFY("Secret9!", buffer().Password.clipped()));
+  }
+  asSetFieldRightsForTests(nullptr);
+}
+
 }  // namespace
-}  // namespace corvane
+}  // namespace corvane::as_test

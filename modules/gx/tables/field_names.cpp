@@ -10,7 +10,9 @@
 
 #include <fmt/format.h>
 
+#include "modules/as/rights.h"
 #include "modules/gx/data/words.h"
+#include "modules/gx/tables/declared_hooks.h"
 #include "modules/gx/tables/field_values.h"
 #include "modules/gx/ui_services/errors.h"
 #include "modules/zf/zf.h"
@@ -48,6 +50,22 @@ bool identifies(const TableInfo& table, const FieldInfo& field) {
   return false;
 }
 
+// The relation whose link the field holds when the record names the donor's
+// table by its label; nullptr for any other field.
+const Relation* namedDonorLink(const TableInfo& table, const FieldInfo& field) {
+  for (const Relation& relation : table.details.relations)
+    if ((relation.kind == 3 || relation.kind == 4) && relation.field == field.name) return &relation;
+  return nullptr;
+}
+
+// Whether an import may set the field: a guarded field only for a user with
+// the edit right of "label:field".
+bool importAllowed(const TableInfo& table, const FieldInfo& field) {
+  const auto& guarded = table.details.translation.guarded;
+  if (std::find(guarded.begin(), guarded.end(), field.name) == guarded.end()) return true;
+  return ASFIELDALLOWED(fmt::format("{}:{}", table.label, field.name), true, true);
+}
+
 class RecordTranslation {
  public:
   RecordTranslation(const RecordRef& record, const TranslateRequest& request, TypeFieldFn typeFieldOf,
@@ -61,7 +79,7 @@ class RecordTranslation {
                                                                                  [](const FieldInfo& f) { return f.number > 0; }));
     for (int16_t number = 1; number <= last; ++number) {
       const FieldInfo* field = fieldOf(table_, number);
-      if (field == nullptr || identifies(table_, *field) != (op == 1)) continue;
+      if (field == nullptr || identifies(table_, *field) != (op == 1) || !importAllowed(table_, *field)) continue;
       // A value takes the type its line names for it, so its type column comes first.
       if (const int16_t typeField = typeFieldOf_ ? typeFieldOf_(table_.fileNo, number) : int16_t{0})
         importOne(typeField, line);
@@ -128,6 +146,7 @@ class RecordTranslation {
       return type == 0 ? std::string() : ZVPACKEDMAKESYMBOLS(type, bytes);
     }
     if (field.memo) return open + (memoText ? GXENCODECONTROLCHARS(clip(bytes)) : std::string()) + close;
+    if (const Relation* link = namedDonorLink(table_, field)) return namedLinkText(*link, readInteger(field, at));
     if (isInteger(field)) {
       const int32_t number = readInteger(field, at);
       if (field.logicalType == kTypeRecNo) return number == 0 ? std::string() : fmt::format("[KEYOF:RecNo]{}", number);
@@ -139,6 +158,17 @@ class RecordTranslation {
       return field.logicalType == 0 ? numberToText(number) : ZVMAKESYMBOLS(field.logicalType, number);
     }
     return open + GXENCODECONTROLCHARS(clip(bytes)) + close;
+  }
+
+  // A link to a record of the table the record names: the type of that table's
+  // own keys and the record's symbols, "UserNo,Fred"; "[KEYOF:asd]5" when no
+  // type of its own keys it; empty for no record.
+  std::string namedLinkText(const Relation& link, int32_t recNo) const {
+    if (recNo == 0) return {};
+    const std::string label = zfRelationFile(record_, link.name);
+    const int16_t type = zvKeyFileOwnType(ZFNUMBER(label));
+    if (type == 0) return fmt::format("[KEYOF:{}]{}", label, recNo);
+    return fmt::format("{},{}", clip(ZVTYPENAME(type)), ZVMAKESYMBOLS(type, recNo));
   }
 
   // A column longer than the limit is cut inside its quotes, so that it keeps
@@ -160,7 +190,9 @@ class RecordTranslation {
     const char quote = slot < request_.fieldQuotes.size() ? static_cast<char>(request_.fieldQuotes[slot]) : ' ';
     const FieldInfo* field = fieldOf(table_, number);
     const int16_t given = slot < request_.types.size() ? request_.types[slot] : int16_t{0};
-    const int16_t type = given != 0 ? given : typeOf(number, *field);
+    // A link whose table the record names reads as a record number.
+    const int16_t own = namedDonorLink(table_, *field) ? kTypeRecNo : typeOf(number, *field);
+    const int16_t type = given != 0 ? given : own;
     std::byte* at = record_.at(*field);
     const bool typedByField = typeFieldOf_ && typeFieldOf_(table_.fileNo, number) != 0;
     if (type == 0 && typedByField) {

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "modules/gx/tables/declared_hooks.h"
 #include "modules/gx/tables/field_values.h"
 #include "modules/kd/kd.h"
 #include "modules/zf/zf.h"
@@ -172,33 +173,6 @@ void emptyValue(const FieldInfo& field, std::byte* at) {
   std::memset(at, 0, std::min<std::size_t>(4, field.size));
 }
 
-// Copies every field of To, and with Memos every memo, from the field of the
-// same name in From, converted to its own storage; a field without namesake
-// keeps its value.
-void copyByName(const RecordRef& from, const RecordRef& to, bool memos) {
-  const auto copyOne = [&](const FieldInfo& target, const FieldInfo& source) {
-    std::byte* at = to.at(target);
-    const std::byte* in = from.at(source);
-    if (isInteger(target) && isInteger(source)) return writeInteger(target, at, readInteger(source, in));
-    if (isInteger(target)) {
-      const std::string_view text = trim(bytesOf(in, source.size));
-      int64_t number = 0;
-      std::from_chars(text.data(), text.data() + text.size(), number);
-      return writeInteger(target, at, number);
-    }
-    if (isInteger(source)) return writeText(target, at, std::to_string(readInteger(source, in)));
-    writeText(target, at, bytesOf(in, std::min(source.size, target.size)));
-  };
-  for (const FieldInfo& target : to.table().fields()) {
-    const int index = from.table().fieldIndex(target.name);
-    if (index >= 0) copyOne(target, from.table().fields()[static_cast<std::size_t>(index)]);
-  }
-  if (!memos || from.memos() == nullptr || to.memos() == nullptr) return;
-  for (const FieldInfo& target : to.table().memos())
-    for (const FieldInfo& source : from.table().memos())
-      if (source.name == target.name) copyOne(target, source);
-}
-
 }  // namespace
 
 std::array<TableLayer*, 9>& gxLayers() {
@@ -269,9 +243,9 @@ void gxCopyRecord(uint8_t op, int16_t file) {
   const int16_t current = file == kGxl2131 ? kGxlFile : file == kGxw2130 ? kGxwFile : kGxhFile;
   const RecordRef old = layer->buffer();
   const RecordRef table = gxLayer(current)->buffer();
-  if (op == 4 && file == kGxh2131) return copyByName(old, gxLayer(kGxh2132)->buffer(), false);
-  if (op == 1 || op == 2 || op == 4) copyByName(old, table, op == 1);
-  if (op == 3) copyByName(table, old, false);
+  if (op == 4 && file == kGxh2131) return declared::copyByName(old, gxLayer(kGxh2132)->buffer(), false);
+  if (op == 1 || op == 2 || op == 4) declared::copyByName(old, table, op == 1);
+  if (op == 3) declared::copyByName(table, old, false);
 }
 
 }  // namespace corvane

@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "modules/gx/tables/declared_hooks.h"
 #include "modules/gx/tables/field_names.h"
 #include "modules/vd/tables/vd_tables.h"
 #include "modules/zf/catalogue.h"
@@ -164,12 +163,5 @@ uint8_t vdNextLink(int16_t file, std::string& relation, uint8_t& kind, int32_t& 
   return 1;
 }
 
-bool vdNextHolder(int16_t file, int16_t& holder) {
-  if (!isVd(file)) {
-    holder = 0;
-    return false;
-  }
-  return declared::nextHolder(vdLayer(file).table(), holder);
-}
 
 }  // namespace corvane

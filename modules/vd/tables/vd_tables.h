@@ -123,6 +123,5 @@ std::string vdGetLinkFile(int16_t file, std::string_view relation);
 void vdSetLinkFile(int16_t file, std::string_view relation, std::string_view text);
 // Steps Relation from blank through the record's links; 1 after the last.
 uint8_t vdNextLink(int16_t file, std::string& relation, uint8_t& kind, int32_t& recNo, std::string& text);
-bool vdNextHolder(int16_t file, int16_t& holder);
 
 }  // namespace corvane
