@@ -31,6 +31,7 @@
 #include "modules/zf/zf.h"
 #include "modules/zx/glob.h"
 #include "runtime/store/store.h"
+#include "runtime/threads/threads.h"
 
 namespace corvane {
 namespace {
@@ -60,6 +61,7 @@ struct Data {
     live = folder + "/data/corvanezfr";
     zf_glob.ZFREGISTRYPATH = systemPath(live);
     zx_glob.ZXINIFILENAME = systemPath(folder + "/local.set");
+    check(adoptThread() != 0, "adoptThread");  // a procedure thread, as the system's callers are
     tr_glob.trSite = 1;
     tr_glob.trStation = "BENCH";
     zf_glob.zfBackupGenerations = 2;
@@ -172,11 +174,13 @@ void SqliteCopyTable(benchmark::State& state) {
     const std::string target = set.folder + "/raw-table.sqlite";
     std::filesystem::remove(target);
     sqlite3* db = nullptr;
-    check(sqlite3_open_v2((set.live + ".sqlite").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK, "open");
+    check(sqlite3_open_v2((set.live + ".sqlite").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK, "open");
     sqlite3_busy_timeout(db, 60'000);
     const std::string sql = fmt::format(
         "ATTACH '{}' AS copy; BEGIN; CREATE TABLE copy.trd AS SELECT * FROM main.trd; COMMIT; DETACH copy", target);
-    check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK, "copy table");
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fmt::print(stderr, "{}\n", sqlite3_errmsg(db));
+    check(rc == SQLITE_OK, "copy table");
     sqlite3_close(db);
   });
 }
@@ -192,7 +196,7 @@ void SqliteVacuumInto(benchmark::State& state) {
     const std::string target = set.folder + "/raw-whole.sqlite";
     std::filesystem::remove(target);
     sqlite3* db = nullptr;
-    check(sqlite3_open_v2((set.live + ".sqlite").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK, "open");
+    check(sqlite3_open_v2((set.live + ".sqlite").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK, "open");
     sqlite3_busy_timeout(db, 60'000);
     check(sqlite3_exec(db, fmt::format("VACUUM INTO '{}'", target).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK,
           "vacuum into");

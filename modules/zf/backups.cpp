@@ -94,7 +94,13 @@ int32_t writeBackupRecord(int16_t file, std::string_view caller, bool good, std:
   record.File = label;
   ZFGETTHIS(kRegistryFile, zfr::SiteStationFileKey);
   if (errorCode() != 0 && TRSITE() != kBuildSite) {
+    // The registry numbers its records itself: one past the highest.
+    zfClearKeyHighThis(kRegistryFile, zfr::RecNoKey, 0);
+    zfSetKeyThis(kRegistryFile, zfr::RecNoKey);
+    ZFPREVIOUSTHIS(kRegistryFile);
+    const int32_t recNo = errorCode() == 0 ? record.RecNo + 1 : 1;
     zfClearRecordThis(kRegistryFile, 0);
+    record.RecNo = recNo;
     record.Site = TRSITE();
     record.Station = TRSTATION();
     record.File = label;

@@ -208,6 +208,8 @@ TEST_F(SaveBackup, BackupGenerationsAndTheirBookkeeping) {
   EXPECT_EQ(failureDate, 0);
   EXPECT_EQ(zfBackupDate(kTrsFile), today());
   EXPECT_EQ(zfBackupDate(kTreFile), 0);  // never backed up
+  ASSERT_EQ(zfBackupFile(kTreFile, folder), 0);  // a second table's record
+  EXPECT_EQ(zfBackupDate(kTreFile), today());
   EXPECT_EQ(zfBackupFile(kHeaderFile, folder), 0);
 
   // A failing verify copies nothing, lists the table for recovery and records why.
@@ -215,7 +217,7 @@ TEST_F(SaveBackup, BackupGenerationsAndTheirBookkeeping) {
   const auto before = std::filesystem::last_write_time(backup() + "/corvanetrs.000");
   EXPECT_NE(zfBackupFile(kTrsFile, folder), 0);
   EXPECT_EQ(std::filesystem::last_write_time(backup() + "/corvanetrs.000"), before);
-  EXPECT_EQ(backups().size(), 2U);
+  EXPECT_EQ(backups().size(), 3U);  // trs .000 and .001, tre .000
   EXPECT_TRUE(ZFRECOVERNEEDED(kTrsFile, 1));
   ASSERT_EQ(zfBackupDate(kTrsFile, path, date, clock, failure, failureDate, failureClock), 0);
   EXPECT_TRUE(failure.starts_with("Pre-copy verify failed [")) << failure;
