@@ -8,7 +8,6 @@
 #include "modules/bm/bm.h"
 #include "modules/gx/data/paths.h"
 #include "modules/gx/ui_services/errors.h"
-#include "modules/gx/ui_services/messages.h"
 #include "modules/gx/ui_services/monitor.h"
 #include "modules/zf/glob.h"
 #include "modules/zf/table_layer.h"
@@ -23,10 +22,7 @@ namespace {
 
 constexpr int32_t kMonitorFailed = -12;
 constexpr int32_t kRepairFailed = -12;
-constexpr int32_t kShrunk = -1;
 constexpr int32_t kIllegalFile = -13;
-constexpr int32_t kMessageSeconds = 43000;  // the shrink warning waits half a day for the user
-constexpr double kShrinkRatio = 0.95;
 constexpr std::string_view kRegistryToken = "%registry%\\";
 
 // A name as the repair command sees it from the registry folder: relative
@@ -115,18 +111,7 @@ int32_t ZFREPAIRFILE(int16_t file, uint8_t deleteOriginal, uint8_t shrinkAccepte
   }
   if (result == 0) {
     restorable = false;
-    DIRQ after;
-    result = zfGetFileInfo(file, 0, after);
-    if (result == 0 && before.SIZE > 0 && static_cast<double>(after.SIZE) / static_cast<double>(before.SIZE) < kShrinkRatio) {
-      const std::string upperLabel = upper(label);
-      GXMESSAGE(fmt::format("The size of the {} file has shrunk from {} to {}.\n\nThis may indicate some records "
-                            "have been lost during the repair process. You should verify the file has been "
-                            "correctly repaired IMMEDIATELY. If you find the repair has lost records you will need "
-                            "to restore to a backup.",
-                            upperLabel, before.SIZE, after.SIZE),
-                upperLabel + " truncated!", kMessageSeconds);
-      result = shrinkAccepted ? 0 : kShrunk;
-    }
+    result = zfCheckSize(file, before.SIZE, SizeCheck::Repair, shrinkAccepted);
   }
   if (result != 0 && restorable) zfRestoreFile(file);
   GXMONITORSTOP();

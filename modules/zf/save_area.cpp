@@ -24,7 +24,7 @@ namespace {
 constexpr int32_t kNoSaveableFile = -13;
 constexpr int32_t kNoPath = -9;
 constexpr int32_t kMonitorFailed = -12;
-constexpr int32_t kSizeChanged = -1;
+constexpr int32_t kSizeWarned = -1;
 constexpr int32_t kMessageSeconds = 43000;  // the size warning waits half a day for the user
 constexpr int64_t kSmallestSoundFile = 1024;  // a restored table smaller than this is suspect
 constexpr double kSizeRatio = 0.95;
@@ -45,15 +45,6 @@ std::vector<const TableInfo*> tablesOfFile(Connection& connection, const TableIn
   const TableInfo& header = zfHeaderTable(file);
   if (connection.checkLayout(header) == kStoreOk) tables.push_back(&header);
   return tables;
-}
-
-// True when a restored table's bytes differ from the old by more than 5 % either
-// way, or are too few to be a real table.
-bool sizeChanged(int64_t before, int64_t after) {
-  if (after < kSmallestSoundFile) return true;
-  const double newToOld = before > 0 ? static_cast<double>(after) / static_cast<double>(before) : 1.0;
-  const double oldToNew = static_cast<double>(before) / static_cast<double>(after);
-  return newToOld < kSizeRatio || oldToNew < kSizeRatio;
 }
 
 }  // namespace
@@ -163,22 +154,39 @@ int32_t zfRestoreFromBackup(int16_t file, uint8_t noSave, uint8_t noRebuild, uin
     zfMarkRecovered(file);
     restorable = false;
   }
-  if (result == 0 && !noSizeCheck) {
-    DIRQ after;
-    result = zfGetFileInfo(file, 0, after);
-    if (result == 0 && sizeChanged(before.SIZE, after.SIZE)) {
-      const std::string upperLabel = upper(label);
-      GXMESSAGE(fmt::format("The size of the {} file has changed from {} to {}.\n\nThis may indicate you have "
-                            "restored a file that is too old. You should verify the file has been correctly "
-                            "restored IMMEDIATELY.",
-                            upperLabel, before.SIZE, after.SIZE),
-                upperLabel + " size changed!", kMessageSeconds);
-      result = sizeChangeAccepted ? 0 : kSizeChanged;
-    }
-  }
+  if (result == 0 && !noSizeCheck) result = zfCheckSize(file, before.SIZE, SizeCheck::Restore, sizeChangeAccepted);
   if (result != 0 && restorable) zfRestoreFile(file);
   GXMONITORSTOP();
   return result;
+}
+
+int32_t zfCheckSize(int16_t file, int64_t before, SizeCheck check, uint8_t accepted) {
+  DIRQ now;
+  if (const int32_t code = zfGetFileInfo(file, 0, now); code != 0) return code;
+  const int64_t after = now.SIZE;
+  const double newToOld = before > 0 ? static_cast<double>(after) / static_cast<double>(before) : 1.0;
+  const double oldToNew = after > 0 ? static_cast<double>(before) / static_cast<double>(after) : 0.0;
+  const bool restore = check == SizeCheck::Restore;
+  // A restore warns of a change either way or of a table too small to be
+  // real; a repair only of a loss.
+  const bool warn = restore ? after < kSmallestSoundFile || newToOld < kSizeRatio || oldToNew < kSizeRatio
+                            : before > 0 && newToOld < kSizeRatio;
+  if (!warn) return 0;
+  const std::string label = upper(ZFLABEL(file));
+  if (restore)
+    GXMESSAGE(fmt::format("The size of the {} file has changed from {} to {}.\n\nThis may indicate you have "
+                          "restored a file that is too old. You should verify the file has been correctly "
+                          "restored IMMEDIATELY.",
+                          label, before, after),
+              label + " size changed!", kMessageSeconds);
+  else
+    GXMESSAGE(fmt::format("The size of the {} file has shrunk from {} to {}.\n\nThis may indicate some records "
+                          "have been lost during the repair process. You should verify the file has been "
+                          "correctly repaired IMMEDIATELY. If you find the repair has lost records you will need "
+                          "to restore to a backup.",
+                          label, before, after),
+              label + " truncated!", kMessageSeconds);
+  return accepted ? 0 : kSizeWarned;
 }
 
 }  // namespace corvane
