@@ -76,9 +76,11 @@ int32_t connectionFor(int16_t file, Connection*& connection, const TableInfo*& t
   return 0;
 }
 
+}  // namespace
+
 // Takes the table out of use and finds what a copy of it works with: the
 // thread's connection, the declaration and the host path of the other file.
-int32_t prepareCopy(int16_t file, std::string_view other, Connection*& connection, const TableInfo*& table,
+int32_t zfPrepareCopy(int16_t file, std::string_view other, Connection*& connection, const TableInfo*& table,
                     std::string& host) {
   if (ZFCLOSETIGHT(file) == 0) return kFileAlreadyOpen;
   if (const int32_t code = connectionFor(file, connection, table); code != 0) return code;
@@ -87,8 +89,6 @@ int32_t prepareCopy(int16_t file, std::string_view other, Connection*& connectio
   host = *path;
   return 0;
 }
-
-}  // namespace
 
 uint8_t ZFEXISTS(int16_t file, std::optional<std::string_view> name, uint8_t quick, uint8_t quiet, uint8_t /*unused*/) {
   if (file == 0 || file == kAnonymousFile) return kMissing;
@@ -160,7 +160,7 @@ int32_t ZFCOPYOUT(int16_t file, std::string_view target) {
   Connection* connection = nullptr;
   const TableInfo* table = nullptr;
   std::string host;
-  if (const int32_t code = prepareCopy(file, target, connection, table, host); code != 0)
+  if (const int32_t code = zfPrepareCopy(file, target, connection, table, host); code != 0)
     return GXDISPLAYERROR(file, report, code);
   // The copy carries the table's header records when its data file has them.
   const TableInfo& header = zfHeaderTable(file);
@@ -175,7 +175,7 @@ int32_t ZFCOPYIN(int16_t file, std::string_view source) {
   Connection* connection = nullptr;
   const TableInfo* table = nullptr;
   std::string host;
-  if (const int32_t code = prepareCopy(file, source, connection, table, host); code != 0)
+  if (const int32_t code = zfPrepareCopy(file, source, connection, table, host); code != 0)
     return GXDISPLAYERROR(file, report, code);
   // Only the table's records are replaced: its header records stay this data set's.
   const int32_t code = connection->importTable(*table, host);

@@ -62,19 +62,12 @@ std::string registryPathOr(std::optional<std::string_view> registryPath) {
   return registryPath ? std::string(*registryPath) : zf_glob.ZFREGISTRYPATH;
 }
 
-// Opens the registry table on the calling thread under the name resolved so far,
-// resolving it first when it has none.
-bool openRegistry() {
-  if (ZFGETNAME(kRegistryFile).empty()) ZFPUTNAME(kRegistryFile, zfRegistryName(kRegistryFile, 0, 1));
-  ZFOPENTHIS(kRegistryFile, 0x42);
-  return errorCode() == 0;
-}
 
 // Reads the registry record of a site, station and table into zfr's buffer
 // and closes the registry again: 0 or the file error code. The registry is
 // always in the current layout here, as no upgrade lists an older one.
 int32_t readRegistryRecord(uint8_t site, int16_t file, std::string_view station, bool& opened) {
-  opened = openRegistry();
+  opened = zfOpenRegistry();
   if (!opened) return errorCode();
   zfClearRecordThis(kRegistryFile, 0);
   zfr::Record& record = zfrLayer().record<zfr::Record>();
@@ -222,6 +215,12 @@ std::string ZFGETPATH(int16_t file, std::optional<std::string_view> registryPath
   const std::string name = ZFMAKEPATH(storedPath(code, label), registryPath) + "\\!" + label;
   if (registryPath) ZFFORGETPATH(kRegistryFile, 0);
   return name;
+}
+
+bool zfOpenRegistry() {
+  if (ZFGETNAME(kRegistryFile).empty()) ZFPUTNAME(kRegistryFile, zfRegistryName(kRegistryFile, 0, 1));
+  ZFOPENTHIS(kRegistryFile, 0x42);
+  return errorCode() == 0;
 }
 
 int32_t zfGetRegistryRecord(uint8_t site, int16_t file, std::string_view station) {

@@ -225,6 +225,20 @@ const TableInfo* zfTableInfo(int16_t file);
 // The data set's host registry path (without extension) a physical name lies in.
 std::optional<std::string> zfDataSetOfName(std::string_view name);
 int32_t zfStoreOfName(std::string_view name, bool create, std::shared_ptr<DataSet>& dataSet, ThreadStore*& out);
+// Takes the table out of use (closed on this thread) for a copy of it, and
+// finds what the copy works with: the thread's connection to the table's data
+// set, the declaration and the host path of the other file (a system path).
+int32_t zfPrepareCopy(int16_t file, std::string_view other, Connection*& connection, const TableInfo*& table,
+                      std::string& host);
+// Compares the table's bytes now with Before after a restore (a change of
+// more than 5 % either way, or fewer than 1,024 bytes) or a repair (a loss of
+// more than 5 %), and warns: 0, -1 when it warned and that was not Accepted,
+// or an error code.
+enum class SizeCheck : uint8_t { Restore, Repair };
+int32_t zfCheckSize(int16_t file, int64_t before, SizeCheck check, uint8_t accepted);
+// Opens the registry table with the driver's own open (ZFCLOSETHIS ends it),
+// under the name resolved so far, resolving it first when it has none.
+bool zfOpenRegistry();
 // Ends the calling thread's connection to the data set at Registry (host path),
 // its tables closed, so that the data set can be replaced.
 void zfLeaveDataSet(const std::string& registry);

@@ -208,6 +208,47 @@ int32_t zfCopyDataSet(uint8_t verifyOnly, std::string_view source, std::string_v
 int32_t ZFCLEARREGISTRY(std::optional<uint8_t> site = std::nullopt, std::optional<std::string_view> station = std::nullopt,
                         int16_t file = 0);
 
+// ---- The save area, backups, restore, repair and re-create of a table's file.
+// Every destructive step first saves the table into the recover folder (a
+// single-table file under the data file's name; the database's raw bytes when
+// the table cannot be read) and enters it in the data set's recovering list,
+// so that a failure puts it back at once and a crash at the next start.
+// Saves the table (WorkBuffer receives its internal name); DeleteOriginal then
+// takes the table out of the data set. 0 or an error code.
+int32_t zfSaveFile(int16_t file, uint8_t deleteOriginal, std::string& workBuffer, std::string* physicalName = nullptr,
+                   std::string* savedName = nullptr);
+// Puts the saved copy back when the table is in the recovering list; 0 when it is not.
+int32_t zfRestoreFile(int16_t file);
+// Saves the table, takes it out of the data set and marks it recovered.
+int32_t zfRemoveFile(int16_t file);
+// Replaces the table's records by those of a backup copy (a table's backup or
+// a whole data set's), rebuilds its keys and compares its bytes with the old:
+// 0, -1 when they changed by more than 5 % and that was not accepted, or an error.
+int32_t zfRestoreFromBackup(int16_t file, uint8_t noSave, uint8_t noRebuild, uint8_t noSizeCheck,
+                            std::string_view backupName, uint8_t sizeChangeAccepted);
+// The backup folder, clipped, in stored form.
+std::string zfBackupFolder();
+// Copies the table into Folder as its next backup generation (the registry:
+// the whole data set), verifying it before and the copy after, and records
+// the outcome in the registry. 0 or an error code.
+int32_t zfBackupFile(int16_t file, std::string_view folder);
+int32_t zfBackupDone(int16_t file, std::string_view copyName);
+int32_t zfBackupFail(int16_t file, std::string_view failure);
+// The latest backup of the table made by any station of this site: 0, 33 when
+// none, -13 with the registry in an older layout, or an error code.
+int32_t zfBackupDate(int16_t file, std::string& path, int32_t& date, int32_t& clock, std::string& failure,
+                     int32_t& failureDate, int32_t& failureClock);
+int32_t zfBackupDate(int16_t file);  // its date; 0 when none or on any error
+// Repairs a damaged table: the store's check first; damage in keys alone is
+// mended by rebuilding them, damaged pages by the repair command over the
+// saved copy, whose readable rows then replace the table's. 0, -1 (it shrank
+// by more than 5 % and that was not accepted) or an error code.
+int32_t ZFREPAIRFILE(int16_t file, uint8_t deleteOriginal, uint8_t shrinkAccepted, uint8_t noExample);
+// Writes the table afresh from the readable rows of its saved copy, in file order.
+int32_t ZFRECREATEFILE(int16_t file);
+// A repaired table never lies under another name in this store: 0.
+int32_t zfResetTableName(int16_t file);
+
 // ---- Recovery lists: marks of unfinished work on a table's file, in the local
 // context file or (Global) in the data set's; file 133 stands for the data file
 // the header table is open in.

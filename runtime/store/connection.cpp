@@ -279,44 +279,82 @@ int32_t layoutIn(Connection& connection, const store::TableSchema& schema, const
 int32_t Connection::checkLayout(const TableInfo& table) { return answer(layoutIn(*this, store::schemaOf(table), "main")); }
 
 int32_t Connection::exportTable(const TableInfo& table, const std::string& path) {
-  if (inTransaction_) return answer(kAccessDenied);
-  const store::TableSchema& schema = store::schemaOf(table);
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-  const store::Attached copy(*this, path);
-  if (copy.code() != kStoreOk) return answer(copy.code());
-  if (exec("PRAGMA copy.journal_mode = DELETE") != kStoreOk) return answer(lastCode_);
-  // One transaction: the copy is one consistent state of the table.
-  if (exec("BEGIN") != kStoreOk) return answer(lastCode_);
-  int32_t code = kStoreOk;
-  for (const std::string& statement : schema.createStatements("copy"))
-    if (code == kStoreOk) code = exec(statement.c_str());
-  if (code == kStoreOk)
-    code = exec(fmt::format("INSERT INTO copy.{0} SELECT * FROM main.{0} ORDER BY _ptr", schema.name()).c_str());
-  if (code != kStoreOk) {
-    exec("ROLLBACK");
-    return answer(code);
-  }
-  return answer(execBlocking("COMMIT"));
+  const TableInfo* tables[] = {&table};
+  return exportTables(*this, tables, path);
 }
 
 int32_t Connection::importTable(const TableInfo& table, const std::string& path) {
+  const TableInfo* tables[] = {&table};
+  return importTables(tables, path);
+}
+
+int32_t Connection::importTables(std::span<const TableInfo* const> tables, const std::string& path) {
   if (inTransaction_) return answer(kAccessDenied);
+  if (tables.empty()) return answer(kStoreOk);
   if (!std::filesystem::exists(path)) return answer(kFileNotFound);
-  const store::TableSchema& schema = store::schemaOf(table);
   const store::Attached copy(*this, path);
   if (copy.code() != kStoreOk) return answer(copy.code());
-  if (const int32_t code = layoutIn(*this, schema, "copy"); code != kStoreOk)
+  if (const int32_t code = layoutIn(*this, store::schemaOf(*tables.front()), "copy"); code != kStoreOk)
     return answer(code == kFileNotFound ? kInvalidDeclaration : code);
   if (const int32_t code = begin(busyTimeoutMs_); code != kStoreOk) return answer(code);
-  int32_t code = exec(fmt::format("DELETE FROM main.{}", schema.name()).c_str());
-  if (code == kStoreOk) code = exec(fmt::format("INSERT INTO main.{0} SELECT * FROM copy.{0}", schema.name()).c_str());
+  int32_t code = kStoreOk;
+  for (const TableInfo* table : tables) {
+    const store::TableSchema& schema = store::schemaOf(*table);
+    if (table != tables.front() && layoutIn(*this, schema, "copy") != kStoreOk) continue;
+    // A table that was taken out of the data set comes back with its indexes.
+    if (layoutIn(*this, schema, "main") == kFileNotFound) {
+      for (const std::string& statement : schema.createStatements("main"))
+        if (code == kStoreOk) code = exec(statement.c_str());
+    } else if (code == kStoreOk) {
+      code = exec(fmt::format("DELETE FROM main.{}", schema.name()).c_str());
+    }
+    if (code == kStoreOk)
+      code = exec(fmt::format("INSERT INTO main.{0} SELECT * FROM copy.{0}", schema.name()).c_str());
+  }
   noteWrite();
   if (code != kStoreOk) {
     rollback();
     return answer(code);
   }
   return answer(commit());
+}
+
+int32_t Connection::dropTables(std::span<const TableInfo* const> tables) {
+  if (inTransaction_) return answer(kAccessDenied);
+  if (const int32_t code = begin(busyTimeoutMs_); code != kStoreOk) return answer(code);
+  int32_t code = kStoreOk;
+  for (const TableInfo* table : tables)
+    if (code == kStoreOk) code = exec(fmt::format("DROP TABLE IF EXISTS main.{}", store::schemaOf(*table).name()).c_str());
+  noteWrite();
+  if (code == kStoreOk) return answer(commit());
+  rollback();
+  return code == kDriverError ? forgetTables(tables) : answer(code);
+}
+
+int32_t Connection::forgetTables(std::span<const TableInfo* const> tables) {
+  // A table whose pages cannot be read cannot be dropped page by page: its
+  // entries leave the schema, and the rewrite of the database that follows
+  // leaves its pages behind. The rewrite needs the data set alone.
+  if (const int32_t code = beginMaintenance(); code != kStoreOk) return answer(code);
+  int32_t code = exec("BEGIN IMMEDIATE");
+  if (code == kStoreOk) code = exec("PRAGMA writable_schema = ON");
+  sqlite3_stmt* statement = nullptr;
+  if (code == kStoreOk)
+    code = mapError(sqlite3_prepare_v2(db_, "DELETE FROM main.sqlite_schema WHERE tbl_name = ?", -1, &statement, nullptr));
+  for (const TableInfo* table : tables) {
+    if (code != kStoreOk) break;
+    sqlite3_bind_text(statement, 1, table->label.data(), static_cast<int>(table->label.size()), SQLITE_TRANSIENT);
+    code = mapError(sqlite3_step(statement));
+    sqlite3_reset(statement);
+  }
+  sqlite3_finalize(statement);
+  exec("PRAGMA writable_schema = OFF");
+  if (code == kStoreOk) code = exec("COMMIT");
+  else exec("ROLLBACK");
+  if (code == kStoreOk) code = execBlocking("VACUUM");
+  noteWrite();
+  endMaintenance();
+  return answer(code);
 }
 
 int32_t Connection::checkTable(const TableInfo& table) {

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "runtime/store/attached.h"
 #include "runtime/store/integrity.h"
 #include "runtime/store/lock_file.h"
 #include "runtime/store/schema.h"
@@ -61,8 +62,9 @@ bool tableIn(sqlite3* db, const std::string& schema, std::string_view label) {
   return found;
 }
 
-// Writes a file's data and then its folder's entry to the disk.
-bool durable(const std::string& path) {
+}  // namespace
+
+bool store::durable(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool synced = ::fsync(fd) == 0;
@@ -70,21 +72,32 @@ bool durable(const std::string& path) {
   return synced;
 }
 
-}  // namespace
+int32_t store::publish(const std::string& part, const std::string& path) {
+  if (!durable(part)) return kDriverError;
+  std::error_code error;
+  std::filesystem::rename(part, path, error);
+  if (error) return kDriverError;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  durable(folder.empty() ? std::string(".") : folder.string());
+  return kStoreOk;
+}
 
 int32_t copyDatabase(Connection& connection, const std::string& path) {
   if (connection.inTransaction()) return connection.answer(kAccessDenied);
+  // Written under a temporary name: the file it replaces stays until the copy is whole.
+  const std::string part = store::partName(path);
   std::error_code ignored;
-  std::filesystem::remove(path, ignored);
+  std::filesystem::remove(part, ignored);
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v2(connection.db(), "VACUUM main INTO ?", -1, &statement, nullptr) != SQLITE_OK)
     return connection.answer(connection.mapError(sqlite3_errcode(connection.db())));
-  sqlite3_bind_text(statement, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(statement, 1, part.c_str(), -1, SQLITE_TRANSIENT);
   int rc = SQLITE_OK;
   whileBlocked([&] { rc = sqlite3_step(statement); });
   sqlite3_finalize(statement);
-  const int32_t code = connection.mapError(rc);
-  if (code != kStoreOk) std::filesystem::remove(path, ignored);
+  int32_t code = connection.mapError(rc);
+  if (code == kStoreOk) code = store::publish(part, path);
+  if (code != kStoreOk) std::filesystem::remove(part, ignored);
   return connection.answer(code);
 }
 
@@ -148,7 +161,7 @@ int32_t replaceDatabase(const std::string& registryPath, const std::string& path
   if (code == kStoreOk) {
     std::filesystem::remove(database + "-wal", error);
     std::filesystem::remove(database + "-shm", error);
-    if (!durable(path)) code = kDriverError;
+    if (!store::durable(path)) code = kDriverError;
   }
   if (code == kStoreOk) {
     std::filesystem::rename(path, database, error);
@@ -156,7 +169,7 @@ int32_t replaceDatabase(const std::string& registryPath, const std::string& path
   }
   if (code == kStoreOk) {
     const std::filesystem::path folder = std::filesystem::path(database).parent_path();
-    durable(folder.empty() ? std::string(".") : folder.string());
+    store::durable(folder.empty() ? std::string(".") : folder.string());
   }
   connection->endMaintenance();
   return connection->answer(code);

@@ -135,6 +135,17 @@ class Connection {
   int32_t exportTable(const TableInfo& table, const std::string& path);
   // Replaces the table's records by those of a single-table file, in one transaction.
   int32_t importTable(const TableInfo& table, const std::string& path);
+  // The same for several tables in one transaction: the first must be in the
+  // file, the others are passed over when it lacks them. A table missing from
+  // the data set is made first.
+  int32_t importTables(std::span<const TableInfo* const> tables, const std::string& path);
+  // Takes the tables (with their indexes) out of the data set, in one
+  // transaction. Tables whose pages cannot be read are forgotten instead.
+  int32_t dropTables(std::span<const TableInfo* const> tables);
+  // Takes the tables out of the schema without reading their pages, and
+  // rewrites the database without them, under the maintenance lock (5 while
+  // any other connection uses the data set).
+  int32_t forgetTables(std::span<const TableInfo* const> tables);
   // 0 when the table and its indexes are sound, 46 when only indexes are wrong, 90 else.
   int32_t checkTable(const TableInfo& table);
   // Re-builds key Key's index, or every index of the table for key 0.
@@ -349,14 +360,36 @@ class Table {
 
 // ---- Copies of tables and of whole data sets
 // Copies Tables (a table and the header table beside it) into a single-table
-// file at Path, replacing it, in one read of the data set; refused (5) inside
-// a transaction.
+// file at Path in one read of the data set, while other connections go on
+// writing; the file at Path is replaced only once the copy is whole. Refused
+// (5) inside a transaction.
 int32_t exportTables(Connection& connection, std::span<const TableInfo* const> tables, const std::string& path);
 // The bytes the table and its indexes take in the database; -1 when unknown.
 int64_t tableBytes(Connection& connection, const TableInfo& table);
 // Writes the whole database of Connection's data set into a new file at Path,
-// one consistent state of every table; refused (5) inside a transaction.
+// one consistent state of every table, while other connections go on writing;
+// refused (5) inside a transaction.
 int32_t copyDatabase(Connection& connection, const std::string& path);
+// Copies the database file and its log byte for byte to Path (and Path-wal),
+// for a database whose pages cannot all be read; under the data set's
+// maintenance lock, so 5 while any other connection uses the data set.
+int32_t copyDatabaseRaw(Connection& connection, const std::string& path);
+// Copies the rows of the table from the database file at Path into the
+// (empty) table of Connection's data set, one by one in file order, in one
+// transaction. Step hears of each row copied (and its answer other than 0
+// stops the copy with that code, all undone), and of a row that could not be
+// read or written, with the code the copy ends with.
+enum class RowStage : uint8_t { Copied, Read, Write };
+using RowStep = std::function<int32_t(RowStage stage, int64_t done, int64_t total, int32_t code)>;
+int32_t copyRows(Connection& connection, const TableInfo& table, const std::string& path, const RowStep& step);
+// Rebuilds the tables of a damaged database file at Damaged into a new file at
+// Output from the rows that can still be read, in record-pointer order: with
+// Example (a database holding the same tables in good order) in its tables'
+// layout, else in the layout the damaged file declares. Rows on pages that
+// cannot be read are lost; a row whose unique key collides with an earlier
+// one is left out. 0, 2 when the damaged file is missing, 90 when no table
+// could be made (a damaged schema).
+int32_t recoverTables(const std::string& damaged, const std::string& output, const std::string& example);
 // Checks every table and index of the database file at Path: 0 sound, 46 when
 // only indexes are wrong, 90 else, 2 when there is no such file.
 int32_t checkDatabase(const std::string& path);
