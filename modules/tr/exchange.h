@@ -26,6 +26,8 @@ std::string trLogFileName(int32_t date, int32_t clock, uint8_t sequence, uint8_t
 std::string trLogFolder();
 // Generates a change log of this site's changes since the last run: 1 or 0.
 uint8_t TRPUTCHANGES();
+// Put Changes from the menu: asks, then generates the change log.
+void trSendLog();
 
 // What a log file in the log folder holds, read from the single-table file
 // itself: the site and the first and last change, and the release that wrote it.
