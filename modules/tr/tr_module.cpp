@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "modules/as/as.h"
-#include "modules/common/module_list.h"
 #include "modules/common/modules.h"
 #include "modules/gx/gx.h"
 #include "modules/tr/tables.h"
@@ -103,26 +102,6 @@ class TrModule : public TableOwner {
     trReadIdentity();
     tr_glob.trLogoutTime = 1;
     tr_glob.trFlushInterval = 1000;
-    return true;
-  }
-
-  // The common start, with this PC's identity, the clock check and the
-  // recovery of this station's facility locks between the modules tr needs
-  // and the post-start number.
-  bool START(bool go) override {
-    if (!go || PreStartNo != 0) return go;
-    const std::string myTitle = title();
-    ZXUPDATESPLASH(myTitle + " - Pre-initialising...");
-    if (!ZBVERSION(kReleaseMajor, kReleaseMinor, myTitle)) return false;
-    PreStartNo = ++zx_glob.ZXSTARTCLOCK;
-    bool result = true;
-    const std::string_view chain = moduleStartChain(index());
-    for (std::size_t pos = 0; pos + 2 <= chain.size(); pos += 3) result = moduleById(chain.substr(pos, 2)).START(result);
-    if (!result) return false;
-    ZXUPDATESPLASH(myTitle + " - Post-initialising...");
-    if (!TRMAININIT() || !TRVERIFYDATETIME()) return false;
-    trClearLocks(1);
-    PostStartNo = ++zx_glob.ZXSTARTCLOCK;
     return true;
   }
 
