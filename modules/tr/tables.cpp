@@ -48,20 +48,25 @@ constexpr std::string_view kTrtKeeps[] = {"RecNo", "LocalSite", "RemoteSite"};
 constexpr std::string_view kTrwKeeps[] = {"RecNo", "Site", "Station"};
 constexpr std::string_view kTrxKeeps[] = {"RecNo", "Name", "ObjectFile", "ObjectRec", "Station"};
 
+// The parts each record travels in between sites; trx's never travel.
+constexpr RecordPart kRecordOnly[] = {{"Record"}};
+constexpr RecordPart kTroParts[] = {{"Record"}, {"Image"}};
+constexpr RecordPart kDescribedParts[] = {{"Record"}, {"DescripS"}};
+
 constexpr TableInfo kTrd{"trd", kTrdFile, "tr", "Duplicate Notifications", trd::layout,
-                         {.recordName = trdName, .clearKeeps = kTrdKeeps, .translation = {.importable = false}}};
+                         {.recordName = trdName, .clearKeeps = kTrdKeeps, .translation = {.importable = false}, .eventParts = kRecordOnly}};
 constexpr TableInfo kTre{"tre", kTreFile, "tr", "Event Log", tre::layout,
-                         {.recordName = clockName<tre::Record>, .clearKeeps = kClockKeeps, .translation = {.importable = false}}};
+                         {.recordName = clockName<tre::Record>, .clearKeeps = kClockKeeps, .translation = {.importable = false}, .eventParts = kRecordOnly}};
 constexpr TableInfo kTrl{"trl", kTrlFile, "tr", "Transaction Log", trl::layout,
-                         {.recordName = clockName<trl::Record>, .clearKeeps = kTrlKeeps, .translation = {.importable = false}}};
+                         {.recordName = clockName<trl::Record>, .clearKeeps = kTrlKeeps, .translation = {.importable = false}, .eventParts = kRecordOnly}};
 constexpr TableInfo kTro{"tro", kTroFile, "tr", "Record Images", tro::layout,
-                         {.recordName = clockName<tro::Record>, .clearKeeps = kClockKeeps, .translation = {.importable = false}}};
+                         {.recordName = clockName<tro::Record>, .clearKeeps = kClockKeeps, .translation = {.importable = false}, .eventParts = kTroParts}};
 constexpr TableInfo kTrs{"trs", kTrsFile, "tr", "Sites", trs::layout,
-                         {.recordName = trsName, .clearKeeps = kTrsKeeps, .translation = {.importable = false}}};
+                         {.recordName = trsName, .clearKeeps = kTrsKeeps, .translation = {.importable = false}, .eventParts = kDescribedParts}};
 constexpr TableInfo kTrt{"trt", kTrtFile, "tr", "Transfers", trt::layout,
-                         {.recordName = trtName, .clearKeeps = kTrtKeeps, .translation = {.importable = false}}};
+                         {.recordName = trtName, .clearKeeps = kTrtKeeps, .translation = {.importable = false}, .eventParts = kRecordOnly}};
 constexpr TableInfo kTrw{"trw", kTrwFile, "tr", "Stations", trw::layout,
-                         {.recordName = trwName, .clearKeeps = kTrwKeeps, .translation = {.importable = true}}};
+                         {.recordName = trwName, .clearKeeps = kTrwKeeps, .translation = {.importable = true}, .eventParts = kDescribedParts}};
 constexpr TableInfo kTrx{"trx", kTrxFile, "tr", "Facility Locks", trx::layout,
                          {.recordName = trxName, .clearKeeps = kTrxKeeps, .translation = {.importable = false}}};
 

@@ -3,6 +3,7 @@
 
 #include "modules/common/lifecycle.h"
 #include "modules/tr/clock_check.h"
+#include "modules/tr/exchange.h"
 #include "modules/tr/facility_locks.h"
 #include "modules/tr/site_station.h"
 #include "modules/tr/tables.h"

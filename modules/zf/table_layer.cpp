@@ -560,4 +560,41 @@ void TableLayer::copyRecord(uint8_t op) {
   if (op == 3) state.oldRecord = state.record;
 }
 
+// ---- Record parts: part n > 0 carries memo n, padded as the memo is (text
+// with blanks, bytes with zeros).
+bool TableLayer::nextPart(std::string& part, std::string& value) const {
+  const auto parts = table_->details.eventParts;
+  std::size_t next = 0;
+  if (!clip(part).empty()) {
+    const auto at = std::find_if(parts.begin(), parts.end(), [&](const RecordPart& p) { return p.name == clip(part); });
+    next = at == parts.end() ? parts.size() : static_cast<std::size_t>(at - parts.begin()) + 1;
+  }
+  if (next >= parts.size()) return false;
+  const RecordRef record = buffer();
+  part = parts[next].name;
+  if (next == 0 || next > table_->memos().size()) {
+    value.assign(reinterpret_cast<const char*>(record.record()), table_->recordSize());
+  } else {
+    const FieldInfo& memo = table_->memos()[next - 1];
+    value.assign(reinterpret_cast<const char*>(record.at(memo)), memo.size);
+  }
+  return true;
+}
+
+void TableLayer::putPart(std::string_view part, std::string_view value) const {
+  const auto parts = table_->details.eventParts;
+  const auto at = std::find_if(parts.begin(), parts.end(), [&](const RecordPart& p) { return p.name == clip(part); });
+  if (at == parts.end()) return;
+  const std::size_t index = static_cast<std::size_t>(at - parts.begin());
+  const RecordRef record = buffer();
+  if (index == 0 || index > table_->memos().size()) {
+    std::memcpy(record.record(), value.data(), std::min<std::size_t>(value.size(), table_->recordSize()));
+    return;
+  }
+  const FieldInfo& memo = table_->memos()[index - 1];
+  const std::size_t used = std::min<std::size_t>(value.size(), memo.size);
+  std::memcpy(record.at(memo), value.data(), used);
+  std::memset(record.at(memo) + used, memo.storage == Storage::Bytes ? 0 : ' ', memo.size - used);
+}
+
 }  // namespace corvane

@@ -110,6 +110,11 @@ class TableLayer {
   int16_t fieldNumber(std::string_view name) const;
   int32_t translate(uint8_t op, std::string& line, const TranslateRequest& request);
 
+  // ---- Record parts for change logs, in the order the table declares them
+  // ("Record", then one per memo); a table that declares none has none.
+  bool nextPart(std::string& part, std::string& value) const;
+  void putPart(std::string_view part, std::string_view value) const;
+
   // ---- For tests: the clock the record cache ages its copies by.
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   static void setCacheClock(Clock clock);
@@ -203,6 +208,9 @@ class TableOwner : public Module {
   uint8_t LSGETNEXTFK(int16_t file, std::string& relation, uint8_t& kind, int16_t& donorFile, int32_t& donorRecNo,
                       std::string& label) override;
   bool LSNEXTHOLDERFILE(int16_t donorFile, int16_t& holderFile) override;
+  // The record parts, from each table's declared parts.
+  bool TRGETNEXTPART(int16_t file, std::string& part, std::string& value) override;
+  void TRPUTPART(int16_t file, std::string_view part, std::string_view value) override;
 
  private:
   std::span<TableLayer* const> layers_;

@@ -75,6 +75,13 @@ int32_t TableOwner::GXTRANSLATE(uint8_t op, int16_t file, std::string& line, con
   CORVANE_FORWARD(translate(op, line, request), 0);
 }
 
+bool TableOwner::TRGETNEXTPART(int16_t file, std::string& part, std::string& value) {
+  CORVANE_FORWARD(nextPart(part, value), false);
+}
+void TableOwner::TRPUTPART(int16_t file, std::string_view part, std::string_view value) {
+  CORVANE_FORWARD(putPart(part, value), );
+}
+
 #undef CORVANE_FORWARD
 
 }  // namespace corvane

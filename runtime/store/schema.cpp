@@ -90,9 +90,16 @@ void bindField(sqlite3_stmt* statement, int parameter, const FieldInfo& field, c
                         SQLITE_TRANSIENT);
       break;
     }
-    case Column::Blob:
-      sqlite3_bind_blob(statement, parameter, at, static_cast<int>(field.size), SQLITE_TRANSIENT);
+    case Column::Blob: {
+      // A byte memo is kept without its trailing zero bytes, which a read puts
+      // back: a record image in a 16 KB memo takes what the image takes.
+      std::size_t size = field.size;
+      if (field.memo)
+        while (size > 0 && at[size - 1] == std::byte{0}) --size;
+      sqlite3_bind_blob(statement, parameter, size == 0 ? "" : static_cast<const void*>(at), static_cast<int>(size),
+                        SQLITE_TRANSIENT);
       break;
+    }
   }
 }
 
