@@ -26,8 +26,10 @@ std::string trLogFileName(int32_t date, int32_t clock, uint8_t sequence, uint8_t
 std::string trLogFolder();
 // Generates a change log of this site's changes since the last run: 1 or 0.
 uint8_t TRPUTCHANGES();
-// Put Changes from the menu: asks, then generates the change log.
+// The Put Changes window: generates the change log and offers it for download.
 void trSendLog();
+// The Get Changes window: the logs of the folder, to merge or remove.
+void trReceiveLog();
 
 // What a log file in the log folder holds, read from the single-table file
 // itself: the site and the first and last change, and the release that wrote it.

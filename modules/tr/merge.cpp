@@ -173,13 +173,6 @@ void noteDuplicate(Merge& merge, int16_t file, int32_t rec, uint8_t fromSite) {
   if (ZFADD(kTrdFile, 0) == 0) ++merge.duplicates;
 }
 
-// A merged delete: its event names the sending site.
-void deleteRecord(int16_t file, int32_t rec, uint8_t site) {
-  if (TREVENT(file, rec, kEventDelete, site) != 0) return;
-  zfDeleteThis(file);
-  TRCHECK(file, "Delete");
-}
-
 // The operation performed for a log operation, by whether the local record exists; 0 skips.
 uint8_t operationFor(uint8_t logged, bool exists) {
   switch (logged) {
@@ -252,8 +245,9 @@ void applyRecords(Merge& merge) {
         zfThred(file).WATCHACTIVE = 1;
         written = ZFPUT(file, rec, site);
       } else {
-        deleteRecord(file, rec, site);
-        written = TRABORTED();
+        // The file system's delete: the record's children go with it, a holder
+        // that keeps it refuses, and its event names the sending site.
+        written = ZFDELETE(file, rec, site);
       }
       if (written != 0) break;
       ++merge.merged;
@@ -281,16 +275,22 @@ int32_t mergeTransaction(Merge& merge) {
     return TREND(merge.endOfLog ? 1 : 0, 0);
   }
   merge.transaction = image().Transaction;
+  TrFileFlags deletes{};
   do {
     if (olderThanLocal()) continue;
     const int16_t file = fileOfImage();
     if (file < 1 || file > kLastLoggedFile) continue;
     if (!merge.written[file]) TRINCLUDE(file);
     merge.written[file] = true;
+    if (image().Operation == kEventDelete) deletes[file] = true;
   } while (TRABORTED() == 0 && logNext(false) && image().Transaction <= merge.transaction);
   if (errorCode() == kNoMoreRecords) setErrorCode(0);
-  for (int16_t file = 1; file <= kLastLoggedFile; ++file)
+  for (int16_t file = 1; file <= kLastLoggedFile; ++file) {
     if (merge.written[file]) trMergeStep(kMergeInclude, 0, file, 0);
+    // A delete takes the tables that hold the record into the transaction
+    // before it begins.
+    if (deletes[file] && TRABORTED() == 0) ZFPREPAREDELETE(file, 0);
+  }
   TRBEGIN(0);
   if (TRABORTED() == 0) applyRecords(merge);
   if (TRABORTED() == 0 && !merge.endOfLog && errorCode() != kNoMoreRecords) TRCHECK(kTroFile, "trMergeTransaction");

@@ -38,4 +38,8 @@ bool TRMAININIT();
 // when the user declines, -12 without a monitor, else the file error.
 int32_t trDeleteStation(int32_t recNo);
 
+// The training site's own settings, owned by its trs record RecNo; settings
+// it has already are kept.
+void trInitTrainingSite(int32_t recNo);
+
 }  // namespace corvane

@@ -11,6 +11,7 @@
 #include "modules/gx/gx.h"
 #include "modules/tr/tables.h"
 #include "modules/tr/tr.h"
+#include "modules/vd/defaults/defaults.h"
 #include "modules/zb/zb.h"
 #include "modules/zf/zf.h"
 #include "modules/zx/zx.h"
@@ -21,11 +22,6 @@ namespace corvane {
 
 constinit TrGlob tr_glob;
 
-// The Put Changes window's Start: the window itself is not built yet.
-void trSendLog() {
-  if (GXCONFIRM("Generate the transaction log now?")) TRPUTCHANGES();
-}
-
 namespace {
 
 constexpr int32_t kImageSize = 16384;  // tro:Image
@@ -34,7 +30,8 @@ constexpr uint8_t kTrainingSite = 20;
 void noWindowYet(std::span<std::string>) {}
 
 const RunEntry kRunTable[] = {
-    {"trReceiveLog", "MENU", "Get Changes", 'P', "Merge with changes from another site", {}, noWindowYet},
+    {"trReceiveLog", "MENU", "Get Changes", 'P', "Merge with changes from another site", {},
+     [](std::span<std::string>) { trReceiveLog(); }},
     {"trSendLog", "MENU", "Put Changes", 'P', "Put the file changes to a log file ready for transfer", {},
      [](std::span<std::string>) { trSendLog(); }},
     {"trdView", "MENU", "View Duplicates", 'P', "View/Resolve duplicate records found during merging", {}, noWindowYet},
@@ -91,6 +88,28 @@ int32_t addSite(uint8_t site, std::string_view name, std::string_view descriptio
   return trs.RecNo;
 }
 
+}  // namespace
+
+// The training site's own settings (owned by its trs record): a wallpaper
+// that tells the data set apart, its backups and logs beside its registry, and
+// a company name that no one takes for the real one. Settings it already has
+// stay as they are.
+void trInitTrainingSite(int32_t recNo) {
+  const auto make = [recNo](std::string_view name, auto value) {
+    VDMAKEDEFAULT(kTrsFile, recNo, name, value, std::nullopt, 1);
+  };
+  make("zxFrameWallpaper", std::string("configs\\training.bmp"));
+  make("zxFrameWallpaperTiled", int32_t{1});
+  make("zxFrameWallpaperCentred", int32_t{0});
+  make("zfBackupPath", std::string("%registry%\\backup\\"));
+  make("olAllowPaperEdit", int32_t{0});
+  make("olSelfName", std::string("Training Company - DO NOT USE"));
+  make("olSignatureGraphic", std::string(" "));
+  make("trLogPath", std::string("%registry%\\log\\"));
+}
+
+namespace {
+
 class TrModule : public TableOwner {
  public:
   TrModule() : TableOwner("tr", trLayers(), kRunTable) {}
@@ -130,8 +149,13 @@ class TrModule : public TableOwner {
     if (ZFOPEN(kTrsFile) != 0) return;
     addSite(0, "Head Office", "Used for the main data set");
     for (uint8_t site = 1; site < kTrainingSite; ++site) addSite(site, fmt::format("Site:{}", site), {});
-    addSite(kTrainingSite, "Training", "Used for the training data set");
+    trainingRecNo_ = addSite(kTrainingSite, "Training", "Used for the training data set");
     ZFCLOSE(kTrsFile);
+  }
+
+  void POSTBOOT() override {
+    if (trainingRecNo_ != 0) trInitTrainingSite(trainingRecNo_);
+    trainingRecNo_ = 0;
   }
 
   void UPGRADE(uint8_t opCode, int16_t /*fileNo*/, uint8_t& flag) override {
@@ -157,6 +181,9 @@ class TrModule : public TableOwner {
     trs.Name = name;
     return true;
   }
+
+ private:
+  int32_t trainingRecNo_ = 0;  // the Training site's record, known during a boot
 };
 
 }  // namespace

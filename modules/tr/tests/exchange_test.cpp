@@ -10,8 +10,10 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "modules/as/glob.h"
+#include "modules/common/lifecycle.h"
 #include "modules/gx/data/paths.h"
 #include "modules/gx/tests/shown_dialogs.h"
 #include "modules/ls/ls.h"
@@ -109,13 +111,7 @@ class Exchange : public ::testing::Test {
           trs.Name = name;
           EXPECT_EQ(ZFPUT(kTrsFile, recNo), 0);
         } else {
-          TRPREPARE("Delete");
-          TRINCLUDE(kTrsFile, 2);
-          TRBEGIN(0);
-          TREVENT(kTrsFile, recNo, kEventDelete);
-          zfDeleteThis(kTrsFile);
-          TRCHECK(kTrsFile);
-          EXPECT_EQ(TREND(), 0);
+          EXPECT_EQ(ZFDELETE(kTrsFile, recNo), 0);
         }
       }
       ZFCLOSE(kTrsFile);
@@ -233,6 +229,108 @@ TEST_F(Exchange, ChangesOfOneSiteAreMergedAtAnother) {
   writeSite(kBeta, "Beta again at B", kEventChange);
   EXPECT_EQ(merge(third), 1);
   EXPECT_EQ(sites()[kBeta], "Beta again at B");
+}
+
+// A delete at A removes the record at B through the file system's delete; the
+// event it logs at B names A as the site that made it.
+TEST_F(Exchange, AMergedDeleteNamesTheSendingSite) {
+  use(1);
+  writeSite(kAlpha, "Alpha", kEventInsert);
+  writeSite(kBeta, "Beta", kEventInsert);
+  const std::string first = putChanges();
+  use(2);
+  ASSERT_EQ(merge(first), 1);
+  ASSERT_EQ(sites().count(kAlpha), 1u);
+  use(1);
+  writeSite(kAlpha, {}, kEventDelete);
+  const std::string second = putChanges();
+  use(2);
+  EXPECT_EQ(merge(second), 1);
+  const std::map<int32_t, std::string> atB = sites();
+  EXPECT_EQ(atB.count(kAlpha), 0u);
+  EXPECT_EQ(atB.count(kBeta), 1u);
+  std::vector<uint8_t> deletedBy;
+  onThread([&] {
+    ASSERT_EQ(ZFOPEN(kTreFile), 0);
+    const tre::Record& event = trLayer(kTreFile).record<tre::Record>();
+    zfClearRecordThis(kTreFile, 0);
+    zfSetKeyThis(kTreFile, tre::ClockKey);
+    for (ZFNEXTTHIS(kTreFile); errorCode() == 0; ZFNEXTTHIS(kTreFile))
+      if (event.Op == kEventDelete && event.Rec == kAlpha) deletedBy.push_back(event.Site);
+    ZFCLOSE(kTreFile);
+  });
+  EXPECT_EQ(deletedBy, std::vector<uint8_t>{1});
+}
+
+// The menu's Put Changes writes the log and offers it for download; at the
+// other site Get Changes lists it marked, merges it (the mark goes) and removes it.
+TEST_F(Exchange, PutAndGetChangesWindows) {
+  const auto listRows = [](HeadlessDriver& driver, int32_t window) {
+    const std::optional<ControlState> list = driver.control(window, "?List");
+    return list ? list->rows : std::vector<std::vector<std::string>>{};
+  };
+  use(1);
+  writeSite(kAlpha, "Alpha", kEventInsert);
+  std::string name;
+  {
+    HeadlessDriver driver;
+    takeDesktopActions();
+    const int thread = driver.open([] {
+      std::string procedure = "trSendLog";
+      TRRUN(3, procedure);
+    });
+    const std::optional<WindowState> window = driver.waitWindow("Put Changes");
+    ASSERT_TRUE(window.has_value());
+    ASSERT_TRUE(driver.press(window->id, "?Start"));
+    ASSERT_TRUE(driver.answer("&Yes"));
+    EXPECT_TRUE(driver.waitClosed(window->id));
+    joinThread(thread);
+    ASSERT_EQ(trLogFiles().size(), 1u);
+    name = trLogFiles().front();
+    const std::vector<DesktopAction> actions = takeDesktopActions();
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].kind, DesktopAction::Kind::Download);
+    EXPECT_EQ(actions[0].subject, name);
+    EXPECT_TRUE(std::filesystem::exists(actions[0].target));
+  }
+
+  use(2);
+  HeadlessDriver driver;
+  const int thread = driver.open([] {
+    std::string procedure = "trReceiveLog";
+    TRRUN(3, procedure);
+  });
+  const std::optional<WindowState> window = driver.waitWindow("Get Changes");
+  ASSERT_TRUE(window.has_value());
+  std::vector<std::vector<std::string>> rows = listRows(driver, window->id);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "X");
+  EXPECT_EQ(rows[0][1], name);
+  EXPECT_TRUE(rows[0][2].starts_with("01")) << rows[0][2];
+  EXPECT_TRUE(driver.control(window->id, "?Remove")->disabled);
+  EXPECT_FALSE(driver.control(window->id, "?Start")->disabled);
+
+  ASSERT_TRUE(driver.press(window->id, "?Start"));
+  ASSERT_TRUE(driver.answer("&Yes"));
+  const auto merged = driver.waitWindow([&](const WindowState& w) {
+    if (w.id != window->id) return false;
+    for (const ControlState& control : w.controls)
+      if (control.name == "?List") return control.rows.size() == 1 && control.rows[0][0].empty();
+    return false;
+  });
+  ASSERT_TRUE(merged.has_value());
+  EXPECT_EQ(sites().count(kAlpha), 1u);
+  ASSERT_TRUE(driver.settled(window->id).has_value());
+  EXPECT_FALSE(driver.control(window->id, "?Remove")->disabled);
+
+  ASSERT_TRUE(driver.press(window->id, "?Remove"));
+  ASSERT_TRUE(driver.answer("&Yes"));
+  ASSERT_TRUE(driver.settled(window->id).has_value());
+  EXPECT_TRUE(listRows(driver, window->id).empty());
+  EXPECT_TRUE(trLogFiles().empty());
+  ASSERT_TRUE(driver.press(window->id, "?Close"));
+  EXPECT_TRUE(driver.waitClosed(window->id));
+  joinThread(thread);
 }
 
 // A log whose header names another release is refused before it is copied in.
