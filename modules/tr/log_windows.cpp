@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -44,18 +45,23 @@ void offerLog(const std::vector<std::string>& before) {
   }
 }
 
+// Adds the lines of text as the controls Prefix1, Prefix2, ...
+void addLines(Window& window, std::string_view prefix, std::initializer_list<std::string_view> lines) {
+  int n = 0;
+  for (const std::string_view line : lines) window.add(ControlKind::String, fmt::format("{}{}", prefix, ++n), std::string(line));
+}
+
 }  // namespace
 
 void trSendLog() {
   Window window("Put Changes");
   window.helpKeyword = "~trSendLog";
-  window.add(ControlKind::String, "?Text1", "This operation will generate a 'log' file that contains");
-  window.add(ControlKind::String, "?Text2", "all the file changes that have been made at this site");
-  window.add(ControlKind::String, "?Text3", "since the last time you ran this operation. This can");
-  window.add(ControlKind::String, "?Text4", "then be transferred to other sites for 'merging'.");
-  window.add(ControlKind::String, "?Warning1", "WARNING:");
-  window.add(ControlKind::String, "?Warning2", "This operation may take some time.");
-  window.add(ControlKind::String, "?Warning3", "While it is running no station at this site will be able to do anything.");
+  addLines(window, "?Text", {"This operation will generate a 'log' file that contains",
+                             "all the file changes that have been made at this site",
+                             "since the last time you ran this operation. This can",
+                             "then be transferred to other sites for 'merging'."});
+  addLines(window, "?Warning", {"WARNING:", "This operation may take some time.",
+                                "While it is running no station at this site will be able to do anything."});
   const int start = window.add(ControlKind::Button, "?Start", "&Start");
   const int close = window.add(ControlKind::Button, "?Close", "&Close");
   const int defaults = window.add(ControlKind::Button, "?Defaults", "&Defaults");
@@ -182,11 +188,10 @@ void trReceiveLog() {
   const int path = window.bind(ControlKind::Entry, "?LogPath", folder);
   window.control(path).readOnly = true;
   window.control(path).text = folder;
-  window.add(ControlKind::String, "?Text1", "Select the file to merge with.");
-  window.add(ControlKind::String, "?Text2", "Those marked with an X in the M column are likely candidates.");
-  window.add(ControlKind::String, "?Warning1", "WARNING:");
-  window.add(ControlKind::String, "?Warning2", "This operation may take some time.");
-  window.add(ControlKind::String, "?Warning3", "Other stations will 'freeze' during this operation.");
+  addLines(window, "?Text", {"Select the file to merge with.",
+                             "Those marked with an X in the M column are likely candidates."});
+  addLines(window, "?Warning", {"WARNING:", "This operation may take some time.",
+                                "Other stations will 'freeze' during this operation."});
   const int start = window.add(ControlKind::Button, "?Start", "&Start");
   const int view = window.add(ControlKind::Button, "?View", "&View");
   const int remove = window.add(ControlKind::Button, "?Remove", "&Remove");
