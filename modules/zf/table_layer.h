@@ -10,13 +10,14 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "modules/common/module.h"
@@ -125,7 +126,16 @@ class TableLayer {
     std::vector<std::byte> memos;
     bool memosPresent = true;
     std::chrono::steady_clock::time_point cachedAt;
+    uint64_t serial = 0;  // which entry of the age order is this copy's
   };
+  // A copy in the order it was cached; stale once its record is dropped or
+  // cached again (the serials differ).
+  struct AgeMark {
+    std::chrono::steady_clock::time_point cachedAt;
+    int32_t recNo;
+    uint64_t serial;
+  };
+  using Cache = std::unordered_map<int32_t, CacheEntry>;
   Instance& mine() const;
   Table* handleOf(Instance& state, ThreadStore** store = nullptr) const;
   const FieldInfo* fieldOf(int16_t number) const;
@@ -137,6 +147,8 @@ class TableLayer {
   int32_t makeRecord(Instance& state, Table& handle);
   int32_t streaming(Connection& connection, bool start);
   bool dropCached(int32_t recNo, int32_t& delta);
+  void dropCached(Cache::iterator found, int32_t& delta);
+  void sortAgeOrder();
 
   const TableInfo* table_;
   LayerTraits traits_;
@@ -145,8 +157,14 @@ class TableLayer {
   int writerIndex_;
   std::string name_;     // the physical name, shared by every thread
   std::string oldName_;  // the physical name of the older-layout file
-  std::map<int32_t, CacheEntry> cache_;  // by RecNo, guarded by numbered lock 1
-  std::vector<CacheEntry> spare_;        // buffers of dropped copies, for the next ones
+  // The record cache, guarded by numbered lock 1: copies by RecNo, their age
+  // order (oldest first; sorted again only when the clock went back), and the
+  // entries of dropped copies kept for the next ones.
+  Cache cache_;
+  std::deque<AgeMark> ageOrder_;
+  bool ageOrdered_ = true;
+  uint64_t nextSerial_ = 0;
+  std::vector<Cache::node_type> spare_;
 };
 
 // A module that owns tables: it answers every table hook for its own file
