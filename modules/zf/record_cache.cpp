@@ -56,20 +56,25 @@ bool TableLayer::cachePut(int32_t& delta) {
   if (limit <= 0) return false;
   const RecordRef record = buffer();
   const int32_t recNo = getRecNo();
-  auto found = cache_.find(recNo);
-  const bool replaced = found != cache_.end();
-  if (!replaced) {
-    if (static_cast<int32_t>(cache_.size()) >= limit) cacheFlush(limit - 1, zf_glob.zfMaxCacheAge, delta);
-    if (spare_.empty()) {
-      found = cache_.emplace(recNo, CacheEntry{}).first;
-    } else {
-      Cache::node_type entry = std::move(spare_.back());
-      spare_.pop_back();
-      entry.key() = recNo;
-      found = cache_.insert(std::move(entry)).position;
-    }
-    ++delta;
+  // A full cache first makes room, unless the record is cached already.
+  if (static_cast<int32_t>(cache_.size()) >= limit && !cache_.contains(recNo))
+    cacheFlush(limit - 1, zf_glob.zfMaxCacheAge, delta);
+  Cache::iterator found;
+  bool replaced = false;
+  if (spare_.empty()) {
+    const auto [at, added] = cache_.try_emplace(recNo);
+    found = at;
+    replaced = !added;
+  } else {
+    Cache::node_type& reused = spare_.back();
+    reused.key() = recNo;
+    auto inserted = cache_.insert(std::move(reused));
+    found = inserted.position;
+    replaced = !inserted.inserted;
+    if (replaced) reused = std::move(inserted.node);
+    else spare_.pop_back();
   }
+  if (!replaced) ++delta;
   CacheEntry& entry = found->second;
   entry.record.assign(record.record(), record.record() + table_->recordSize());
   entry.memos.assign(record.memos(), record.memos() + table_->layout.memoSize);
