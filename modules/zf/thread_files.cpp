@@ -58,14 +58,14 @@ OpenFilesShared& openFilesShared() {
 
 void zfSetOpenFilesClock(std::function<int32_t()> clock) { clockSource() = std::move(clock); }
 
-// Hundredths of a second on a monotonic clock, plus one so that 0 stays "never":
-// an age taken across midnight or a clock change stays right.
 std::chrono::steady_clock::time_point zfCoarseNow() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
 }
 
+// Hundredths of a second on a monotonic clock, plus one so that 0 stays "never":
+// an age taken across midnight or a clock change stays right.
 int32_t zfClock() {
   if (clockSource()) return clockSource()();
   static const auto started = zfCoarseNow();
