@@ -40,7 +40,11 @@ bool fits(int16_t file) {
 
 int32_t halfLimit() { return (zf_glob.zfMaxCacheRecords + 1) / 2; }
 
+[[gnu::tls_model("initial-exec")]] thread_local int tCacheLockDepth = 0;
+
 }  // namespace
+
+int& RecordCacheLock::depth() { return tCacheLockDepth; }
 
 int32_t zfCacheReset() {
   Budget& state = budget();

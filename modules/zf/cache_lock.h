@@ -4,7 +4,6 @@
 #pragma once
 
 #include "modules/zt/zt.h"
-#include "runtime/threads/threads.h"
 
 namespace corvane {
 
@@ -21,10 +20,9 @@ class RecordCacheLock {
 
  private:
   static constexpr int32_t kCacheLock = 1;
-  struct Depth {
-    int value = 0;
-  };
-  static int& depth() { return threadBlock<Depth>().value; }
+  // How deep the calling thread is in cache calls (per system thread, as the
+  // lock's hold is).
+  static int& depth();
 };
 
 }  // namespace corvane
