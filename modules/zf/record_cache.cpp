@@ -136,8 +136,8 @@ bool TableLayer::cachePut(int32_t& delta) {
   CacheSlot& entry = cacheSlots_[slot];
   std::byte* bytes = slotBytes(slot);
   const std::size_t recordSize = table_->recordSize();
-  std::memcpy(bytes, record.record(), recordSize);
-  std::memcpy(bytes + recordSize, record.memos(), table_->layout.memoSize);
+  std::copy_n(record.record(), recordSize, bytes);
+  std::copy_n(record.memos(), table_->layout.memoSize, bytes + recordSize);  // none for some tables
   entry.memosPresent = zfThred(fileNo()).NOMEMOACTIVE == 0;
   entry.cachedAt = cacheClock()();
   entry.serial = ++nextSerial_;
@@ -167,8 +167,8 @@ bool TableLayer::cacheGet(int32_t& delta) {
   const RecordRef record = buffer();
   const std::byte* bytes = slotBytes(slot);
   const std::size_t recordSize = table_->recordSize();
-  std::memcpy(record.record(), bytes, recordSize);
-  if (entry.memosPresent) std::memcpy(record.memos(), bytes + recordSize, table_->layout.memoSize);
+  std::copy_n(bytes, recordSize, record.record());
+  if (entry.memosPresent) std::copy_n(bytes + recordSize, table_->layout.memoSize, record.memos());
   return true;
 }
 
