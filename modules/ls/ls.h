@@ -38,6 +38,14 @@ int32_t lsSetSerNo(uint8_t site, uint8_t centre, int16_t file, int32_t serial);
 // with the series' Next number or another range: the end code, -13 when refused.
 int32_t lsSetSerNoRange(uint8_t site, uint8_t centre, int16_t file, int32_t start, int32_t end, uint8_t usable);
 
+// ---- Upgrades: the module's member of the upgrade protocol (LSUPGRADE).
+// Opcode 3 (an lsn record about to be carried over): the series takes its
+// table's current label; Reply 3 when that table is gone. Opcode 6 (after all
+// tables): series of relabelled tables are rewritten, those of tables that are
+// gone deleted; Reply 1 when that failed or was cancelled. Other opcodes leave
+// Reply as it is.
+void lsUpgrade(uint8_t opCode, int16_t file, uint8_t& reply);
+
 // ---- The link registry: the relations of any table, reached through the
 // owner of the table (by the module map). The holder table is named by its
 // file number, a relation by its name; each works on the calling thread's

@@ -9,6 +9,7 @@ namespace {
 class LsModule : public TableOwner {
  public:
   LsModule() : TableOwner("ls", layers_) {}
+  void UPGRADE(uint8_t opCode, int16_t file, uint8_t& reply) override { lsUpgrade(opCode, file, reply); }
 
  private:
   TableLayer* const layers_[1] = {&lsnLayer()};

@@ -5,9 +5,9 @@
 
 #include "modules/zf/glob.h"
 #include "modules/tr/transactions.h"
+#include "modules/zf/cache_lock.h"
 #include "modules/zf/open_files_state.h"
 #include "modules/zf/zf.h"
-#include "modules/zt/zt.h"
 
 namespace corvane {
 namespace {
@@ -26,18 +26,6 @@ bool isTable(int16_t file) { return file >= 1 && file <= kLastTable; }
 std::size_t slot(int16_t file) { return static_cast<std::size_t>(file); }
 bool cachingOn() { return zf_glob.zfMaxCacheRecords != 0 && zf_glob.zfMaxCacheSize != 0; }
 
-// Numbered lock 1, re-entrant for its holder, around every cache hook and the totals.
-class BudgetLock {
- public:
-  BudgetLock() { ZTCSWAIT(kCacheLock, true); }
-  ~BudgetLock() { ZTCSRELEASE(kCacheLock, true); }
-  BudgetLock(const BudgetLock&) = delete;
-  BudgetLock& operator=(const BudgetLock&) = delete;
-
- private:
-  static constexpr int32_t kCacheLock = 1;
-};
-
 int32_t cachedRecords(int16_t file) {
   int32_t bytes = 0;
   int32_t count = 0;
@@ -52,7 +40,11 @@ bool fits(int16_t file) {
 
 int32_t halfLimit() { return (zf_glob.zfMaxCacheRecords + 1) / 2; }
 
+[[gnu::tls_model("initial-exec")]] thread_local int tCacheLockDepth = 0;
+
 }  // namespace
+
+int& RecordCacheLock::depth() { return tCacheLockDepth; }
 
 int32_t zfCacheReset() {
   Budget& state = budget();
@@ -75,7 +67,7 @@ void zfCacheCharge(int16_t file, int32_t change) {
 
 bool zfCacheLookup(int16_t file) {
   if (!cachingOn() || !isTable(file)) return false;
-  const BudgetLock lock;
+  const RecordCacheLock lock;
   int32_t delta = 0;
   const bool hit = zfCacheGet(file, delta);
   zfCacheCharge(file, delta);
@@ -84,7 +76,7 @@ bool zfCacheLookup(int16_t file) {
 
 bool zfCacheKeep(int16_t file) {
   if (!cachingOn() || !isTable(file)) return false;
-  const BudgetLock lock;
+  const RecordCacheLock lock;
   if (TRINCLUDED(file, 255)) {  // records in an open write transaction are never cached
     zfCacheDrop(file);
     return false;
@@ -98,7 +90,7 @@ bool zfCacheKeep(int16_t file) {
 
 bool zfCacheDrop(int16_t file) {
   if (!cachingOn() || !isTable(file)) return false;
-  const BudgetLock lock;
+  const RecordCacheLock lock;
   int32_t delta = 0;
   const bool dropped = zfCacheUnget(file, delta);
   zfCacheCharge(file, delta);
@@ -107,7 +99,7 @@ bool zfCacheDrop(int16_t file) {
 
 void zfCacheTrim(int16_t file, int32_t keep, int32_t age) {
   if (!cachingOn() || !isTable(file)) return;
-  const BudgetLock lock;
+  const RecordCacheLock lock;
   int32_t delta = 0;
   zfCacheFlush(file, keep, age, delta);
   zfCacheCharge(file, delta);
@@ -118,7 +110,7 @@ void zfCacheTrim(int16_t file, int32_t keep, int32_t age) {
 // others halved, then whole caches in order of disuse.
 bool zfCacheMakeRoom(int16_t file) {
   if (!cachingOn() || !isTable(file)) return false;
-  const BudgetLock lock;
+  const RecordCacheLock lock;
   Budget& state = budget();
   if (fits(file)) return true;
   for (int16_t table = 1; table <= kLastTable; ++table) {
@@ -153,7 +145,7 @@ int32_t zfCacheStatus(int16_t file, int32_t* lastActivity) {
     if (lastActivity != nullptr) *lastActivity = 0;
     return 0;
   }
-  const BudgetLock lock;
+  const RecordCacheLock lock;
   if (lastActivity != nullptr) *lastActivity = budget().lastActivity[slot(file)];
   return cachedRecords(file);
 }

@@ -18,10 +18,13 @@ constexpr uint8_t kReservedSite = 255;
 constexpr uint8_t kForward = 1;
 constexpr uint8_t kBackward = 2;
 
+// Only the writer's site is asked for (an empty mark), once per record read.
 bool isPlaceholder(int16_t file) {
-  int32_t date = 0, clock = 0, serial = 0;
+  Module* owner = ownerOf(file);
+  if (owner == nullptr) return false;
+  std::string mark;
   uint8_t site = 0;
-  ZFGETWRITEMARK(file, date, clock, serial, site);
+  owner->ZFGETWRITEMARK(file, mark, site);
   return site == kReservedSite;
 }
 

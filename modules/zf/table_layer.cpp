@@ -5,6 +5,7 @@
 #include "modules/zf/table_layer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -100,6 +101,13 @@ constexpr std::string_view kOpNames[] = {
     "RecordSize", "Records",   "DuplicateCheck", "ClearRecord", "MakeRecord", "Stream",   "Flush",
     "Build",     "NoMemo",     "KeyKind",   "Logout",     "Skip"};
 
+// Each layer made has a place of its own in every thread's instances, never
+// reused, so that a layer made later at a dropped layer's address starts blank.
+std::size_t nextInstanceSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
 }  // namespace
 
 // One saved file context: the thread's state of the table, its buffers and,
@@ -145,19 +153,23 @@ TableLayer::TableLayer(const TableInfo& table, LayerTraits traits)
       traits_(traits),
       recNoIndex_(table.fieldIndex("RecNo")),
       dopeIndex_(table.fieldIndex("WriteDope")),
-      writerIndex_(table.fieldIndex("WriteSite")) {}
+      writerIndex_(table.fieldIndex("WriteSite")),
+      slotSize_(table.recordSize() + table.layout.memoSize),
+      instanceSlot_(nextInstanceSlot()) {}
 TableLayer::~TableLayer() = default;
 
 // The layer's block in a thread's context: its instance of each table, and the
 // connections it has put into streamed writing (Stream and Flush act once per
 // connection, whichever table sends them).
 struct TableLayer::LayerThread {
-  std::map<const TableLayer*, std::unique_ptr<Instance>> tables;
+  std::vector<std::unique_ptr<Instance>> tables;  // by the layer's instance slot
   std::set<const Connection*> streaming;
 };
 
 TableLayer::Instance& TableLayer::mine() const {
-  std::unique_ptr<Instance>& slot = threadBlock<LayerThread>().tables[this];
+  std::vector<std::unique_ptr<Instance>>& tables = threadBlock<LayerThread>().tables;
+  if (instanceSlot_ >= tables.size()) tables.resize(instanceSlot_ + 1);
+  std::unique_ptr<Instance>& slot = tables[instanceSlot_];
   if (!slot) {
     slot = std::make_unique<Instance>();
     const auto blank = [&](std::vector<std::byte>& record, std::vector<std::byte>& memos) {

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -125,12 +125,23 @@ class TableLayer {
  private:
   struct Instance;  // one thread's instance of the table
   struct LayerThread;
-  struct CacheEntry {
-    std::vector<std::byte> record;
-    std::vector<std::byte> memos;
+  // A cached copy's slot: its bytes lie at the slot's place in the cache's
+  // block (the record, then its memos).
+  struct CacheSlot {
+    int32_t recNo = 0;
+    bool live = false;
     bool memosPresent = true;
     std::chrono::steady_clock::time_point cachedAt;
+    uint64_t serial = 0;  // which entry of the age order is this copy's
   };
+  // A copy in the order it was cached; stale once its slot is dropped or
+  // holds another copy (the serials differ).
+  struct AgeMark {
+    std::chrono::steady_clock::time_point cachedAt;
+    uint32_t slot;
+    uint64_t serial;
+  };
+  static constexpr uint32_t kNoSlot = ~uint32_t{0};
   Instance& mine() const;
   Table* handleOf(Instance& state, ThreadStore** store = nullptr) const;
   const FieldInfo* fieldOf(int16_t number) const;
@@ -141,7 +152,12 @@ class TableLayer {
   int32_t duplicateIn(Table& handle, int key);
   int32_t makeRecord(Instance& state, Table& handle);
   int32_t streaming(Connection& connection, bool start);
-  bool dropCached(int32_t recNo, int32_t& delta);
+  uint32_t findCached(int32_t recNo) const;  // kNoSlot when not cached
+  uint32_t placeCached(int32_t recNo, bool& replaced);
+  void dropCached(uint32_t slot, int32_t& delta);
+  void growIndex();
+  std::byte* slotBytes(uint32_t slot) { return cacheBlock_.data() + std::size_t{slot} * slotSize_; }
+  void sortAgeOrder();
 
   const TableInfo* table_;
   LayerTraits traits_;
@@ -150,8 +166,20 @@ class TableLayer {
   int writerIndex_;
   std::string name_;     // the physical name, shared by every thread
   std::string oldName_;  // the physical name of the older-layout file
-  std::map<int32_t, CacheEntry> cache_;  // by RecNo, guarded by numbered lock 1
-  std::vector<CacheEntry> spare_;        // buffers of dropped copies, for the next ones
+  // The record cache, guarded by numbered lock 1: the copies lie in one block
+  // of equal slots (a dropped copy's slot is reused by the next), found by
+  // RecNo through an open-addressing index of slot numbers; their age order
+  // (oldest first; sorted again only when the clock went back).
+  std::size_t slotSize_;
+  std::vector<std::byte> cacheBlock_;
+  std::vector<CacheSlot> cacheSlots_;
+  std::vector<uint32_t> freeSlots_;
+  std::vector<uint32_t> cacheIndex_;  // a power of two long, kNoSlot where free
+  int32_t cached_ = 0;
+  std::deque<AgeMark> ageOrder_;
+  bool ageOrdered_ = true;
+  uint64_t nextSerial_ = 0;
+  std::size_t instanceSlot_;  // this layer's place in each thread's instances
 };
 
 // A module that owns tables: it answers every table hook for its own file

@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <ctime>
 
 #include "modules/gx/ui_services/errors.h"
 #include "modules/zf/open_files_state.h"
@@ -57,12 +58,18 @@ OpenFilesShared& openFilesShared() {
 
 void zfSetOpenFilesClock(std::function<int32_t()> clock) { clockSource() = std::move(clock); }
 
+std::chrono::steady_clock::time_point zfCoarseNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
+
 // Hundredths of a second on a monotonic clock, plus one so that 0 stays "never":
 // an age taken across midnight or a clock change stays right.
 int32_t zfClock() {
   if (clockSource()) return clockSource()();
-  static const auto started = std::chrono::steady_clock::now();
-  const auto elapsed = std::chrono::steady_clock::now() - started;
+  static const auto started = zfCoarseNow();
+  const auto elapsed = zfCoarseNow() - started;
   return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10 + 1);
 }
 

@@ -129,6 +129,10 @@ int32_t zfCacheStatus(int16_t file, int32_t* lastActivity = nullptr);
 // last activity; empty restores the monotonic clock.
 void zfSetOpenFilesClock(std::function<int32_t()> clock);
 int32_t zfClock();
+// The monotonic clock at its coarse resolution (a few milliseconds): read for
+// every record a scan keeps in the cache, where the precise clock costs more
+// than the copy.
+std::chrono::steady_clock::time_point zfCoarseNow();
 
 // ---- Services of other parts of the file system, as far as they are built
 // The registry window: answers as a user who cancels (-6).

@@ -28,4 +28,13 @@ std::string ZUOLDSENDTHIS(int16_t id, std::string_view command);
 int32_t ZUINCLUDE(int16_t file);
 std::vector<int16_t> zuPreserveFileQ();
 
+// ---- Table labels across versions
+// The current label of the table that Label names in the version upgraded from
+// (a table whose label changed is mapped to its new one); blank when it names
+// none. Only a whole three-character label of the list counts.
+std::string ZUREMAPFILE(std::string_view label);
+// For tests: the labels of the version upgraded from, three characters each in
+// file-number order; empty: the current version's.
+void zuSetPreviousLabels(std::string_view labels);
+
 }  // namespace corvane

@@ -13,10 +13,11 @@ struct ErrorRegister {
   std::string driverCode;
 };
 
-ErrorRegister& errorRegister() {
-  thread_local ErrorRegister reg;
-  return reg;
-}
+// Read on every record a scan takes: the library is never loaded late, so the
+// register is reached without a look-up of the thread's storage.
+[[gnu::tls_model("initial-exec")]] thread_local ErrorRegister tRegister;
+
+ErrorRegister& errorRegister() { return tRegister; }
 
 }  // namespace
 

@@ -3,11 +3,16 @@
 
 #include <fmt/format.h>
 
+#include "modules/zv/entry_points.h"
+#include "runtime/core/text.h"
+
 namespace corvane::lsn {
 
 std::string recordName(const RecordRef& record, int /*style*/) {
   const Record& lsn = record.as<Record>();
-  return fmt::format("{},{}", lsn.File.clipped(), static_cast<int32_t>(lsn.Serial));
+  std::string file;
+  ZVFORMAT(kTypeFileNam, std::string(lsn.File.clipped()), file, 0);
+  return fmt::format("{},{}", clip(file), static_cast<int32_t>(lsn.Serial));
 }
 
 }  // namespace corvane::lsn

@@ -30,7 +30,8 @@ inline constexpr int16_t kFile = 48;
 // Field numbers of the key components, as the hooks count them.
 inline constexpr int16_t kCentreField = 1, kSiteField = 2, kFileField = 3, kSerialField = 4, kRangeField = 5;
 
-// The record name: the numbered table's label, "," and the serial ("soh,12").
+// The record name: the numbered table's label formatted as a file name, "," and
+// the serial ("soh,12").
 std::string recordName(const RecordRef& record, int style);
 
 // It holds no links; records of any table may be attached to a series.

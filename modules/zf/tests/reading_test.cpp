@@ -1,7 +1,9 @@
 // Reading records by key and position, the record cache's statistics, watched
-// reads against another connection's put, scans through key ranges forward and
+// reads against another process's put, scans through key ranges forward and
 // back, placeholders, restarting, nested opens mid-scan and the duplicate test.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -9,6 +11,59 @@
 
 namespace corvane::zf_test {
 namespace {
+
+// Another station: a process of its own, forked while this one holds nothing
+// open, that loads a record, changes its Range and puts it back when asked.
+class OtherStation {
+ public:
+  OtherStation() {
+    if (pipe(toChild_) != 0 || pipe(fromChild_) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(toChild_[1]);
+      close(fromChild_[0]);
+      _exit(serve(toChild_[0], fromChild_[1]));
+    }
+    close(toChild_[0]);
+    close(fromChild_[1]);
+  }
+  ~OtherStation() {
+    close(toChild_[1]);
+    close(fromChild_[0]);
+    if (child_ > 0) waitpid(child_, nullptr, 0);
+  }
+  OtherStation(const OtherStation&) = delete;
+  OtherStation& operator=(const OtherStation&) = delete;
+
+  bool started() const { return child_ > 0; }
+  // The other station's put of Range into record RecNo: its answer, -1 when it did not answer.
+  int32_t change(int32_t recNo, int32_t range) {
+    const int32_t request[2] = {recNo, range};
+    int32_t answer = -1;
+    if (write(toChild_[1], request, sizeof request) != sizeof request) return -1;
+    if (read(fromChild_[0], &answer, sizeof answer) != sizeof answer) return -1;
+    return answer;
+  }
+
+ private:
+  static int serve(int requests, int answers) {
+    if (adoptThread() == 0 || ZFOPEN(kLsn) != 0) return 1;
+    for (int32_t request[2]; read(requests, request, sizeof request) == sizeof request;) {
+      int32_t answer = ZFLOAD(kLsn, request[0], 0, 0);
+      if (answer == 0) {
+        lsnLayer().record<lsn::Record>().Range = request[1];
+        answer = ZFPUT(kLsn, request[0]);
+      }
+      if (write(answers, &answer, sizeof answer) != sizeof answer) return 1;
+    }
+    ZFCLOSE(kLsn);
+    return 0;
+  }
+
+  int toChild_[2] = {-1, -1};
+  int fromChild_[2] = {-1, -1};
+  pid_t child_ = -1;
+};
 
 class Reading : public LsnDataSet {
  protected:
@@ -35,18 +90,6 @@ class Reading : public LsnDataSet {
     ZFSET(kLsn, lsn::CentreSiteFileSerialKey, 0, 0, lsn::kFileField, 0);
     ZFNEXT(kLsn, 0);
     ZFNEXT(kLsn, 0);
-  }
-  // Another connection (a thread of its own) changes the record's Range meanwhile.
-  static void changeElsewhere(int32_t recNo, int32_t range) {
-    const int other = startThread([=] {
-      ASSERT_EQ(ZFOPEN(kLsn), 0);
-      ASSERT_EQ(ZFLOAD(kLsn, recNo, 0, 0), 0);
-      buffer().Range = range;
-      EXPECT_EQ(ZFPUT(kLsn, recNo), 0);
-      ZFCLOSE(kLsn);
-    });
-    RunLockGap gap;
-    joinThread(other);
   }
 };
 
@@ -126,19 +169,25 @@ TEST_F(Reading, LookUpsComeFromTheCacheAndAreCounted) {
   EXPECT_EQ(zfStats(kLsn).RECORDREREADS, 0);
 }
 
-TEST_F(Reading, APutAfterAnotherConnectionChangedTheRecordGets89AndReloads) {
+TEST_F(Reading, APutAfterAnotherProcessChangedTheRecordGets89AndReloads) {
+  ZFCLOSETIGHTALL(0);
+  leaveThread();  // the other station starts from a process that holds nothing open
+  OtherStation other;
+  ASSERT_NE(adoptThread(), 0);
+  ASSERT_TRUE(other.started());
+  ASSERT_EQ(ZFOPEN(kLsn), 0);
   series();
   ASSERT_EQ(ZFLOAD(kLsn, 103, 0, 0), 0);
-  changeElsewhere(103, -7);
+  ASSERT_EQ(other.change(103, -7), 0);
   buffer().Range = 9;
   EXPECT_EQ(ZFPUT(kLsn, 103), kRecordChanged);
-  EXPECT_EQ(buffer().Range, -7);  // what the other connection stored
+  EXPECT_EQ(buffer().Range, -7);  // what the other station stored
   EXPECT_EQ(zfThred(kLsn).WATCHACTIVE, 1);
   buffer().Range = 9;
   EXPECT_EQ(ZFPUT(kLsn, 103), 0);
   // With NoReload the buffer keeps the caller's change.
   ASSERT_EQ(ZFLOAD(kLsn, 104, 0, 0), 0);
-  changeElsewhere(104, -8);
+  ASSERT_EQ(other.change(104, -8), 0);
   buffer().Range = 4;
   EXPECT_EQ(ZFPUT(kLsn, 104, std::nullopt, 0, 1), kRecordChanged);
   EXPECT_EQ(buffer().Range, 4);
