@@ -3,10 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "modules/common/lifecycle.h"
 #include "modules/zb/tables/zbs.h"
@@ -128,6 +130,7 @@ void zfRegetThis(int16_t file, int16_t key, std::string_view position);
 // registry in the previous folder and leaves the local context file alone.
 uint8_t ZFSETREGISTRYPATH(std::optional<std::string_view> path = std::nullopt, uint8_t previous = 0);
 void zfResetRegistryFound();  // forgets that a registry was found (a new start)
+bool zfRegistryChosen();      // a registry path is set (none chosen yet: no data set)
 // The data set's context file "corvane.set" in the registry folder, or with
 // Installation the installation's "system.set".
 std::string ZFGETGLOBALINI(uint8_t installation);
@@ -223,6 +226,51 @@ uint8_t zfIsRecovering(int16_t file, uint8_t global);
 void zfClearRecovering(int16_t file, uint8_t global);
 void zfMarkRecovered(int16_t file);
 std::string zfRecoveryContextFile(uint8_t global);
+
+// ---- The start-up check of the data files (once per process; Again runs it
+// anew). Puts back failed recoveries, gathers the recovery marks, lets the
+// recovery station work the data set's list off, offers a check of the files
+// this station was working on when it stopped, and checks that every file can
+// be located. With Result, a file missing (2) or in another layout (47) is
+// handed back there without a message, and the next call checks again.
+bool ZFMAININIT(int32_t* result = nullptr, uint8_t again = 0);
+void zfResetMainInit();  // a new process: the check and "fix=" act again
+// The start-up backup check: backs up tables whose backup is due and warns of
+// those still overdue; always true.
+uint8_t zfCheckBackups();
+
+// ---- The recovery windows: the option (1 to 8) for a damaged table and
+// whether it applies to all, and the backups to restore. Stand-ins until the
+// window model: stop (7), nothing restored; tests choose through the seam.
+struct RESTOREQ {
+  int16_t FILEID = 0;
+  std::string FILENAME;
+};
+void zfSelectRecoveryOption(int16_t file, uint8_t& option, uint8_t& forAll, std::string_view tables);
+// Damaged: the flag of each table 1 to 138.
+void zfSelectRestoreFiles(int16_t file, uint8_t allFiles, std::span<const uint8_t> damaged,
+                          std::vector<RESTOREQ>& queue);
+using ZfRecoveryOptionWindow = std::function<void(int16_t, uint8_t&, uint8_t&, std::string_view)>;
+using ZfRestoreFilesWindow =
+    std::function<void(int16_t, uint8_t, std::span<const uint8_t>, std::vector<RESTOREQ>&)>;
+void zfSetRecoveryWindows(ZfRecoveryOptionWindow option, ZfRestoreFilesWindow restore = {});
+
+// ---- Save area, backups, removal, repair and re-creation of a table's file,
+// as the start-up check and the backup check call them (stand-ins, see
+// modules/README.md).
+int32_t zfRestoreFile(int16_t file);
+int32_t zfRemoveFile(int16_t file);
+int32_t zfRestoreFromBackup(int16_t file, uint8_t noSave, uint8_t noRebuild, uint8_t noSizeCheck,
+                            std::string_view backup, uint8_t sizeChangeAccepted);
+int32_t ZFREPAIRFILE(int16_t file, uint8_t deleteOriginal, uint8_t shrinkAccepted, uint8_t noExample);
+int32_t ZFRECREATEFILE(int16_t file);
+std::string zfBackupFolder();
+int32_t zfBackupFile(int16_t file, std::string_view folder);
+int32_t zfBackupDone(int16_t file, std::string_view copy);
+int32_t zfBackupDate(int16_t file);  // the date of the table's latest backup, 0 when none
+// The table's latest backup and latest failed backup: 0, 33 when none, or an error.
+int32_t zfBackupDate(int16_t file, std::string& path, int32_t& date, int32_t& time, std::string& failure,
+                     int32_t& failDate, int32_t& failTime);
 
 // ---- Module start and stop (the module's PREINIT and POSTINIT)
 // Finds the installation and system folders, sets the first file limits and
