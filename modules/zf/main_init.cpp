@@ -67,7 +67,7 @@ class DataSetHold {
     if (dataSet_) return 0;
     std::shared_ptr<DataSet> dataSet;
     ThreadStore* store = nullptr;
-    if (const int32_t code = zfStoreOfName(zfRegistryName(kRegistryFile, 0, 0), false, dataSet, store); code != 0)
+    if (const int32_t code = zfStoreOfName(zfRegistryName(kRegistryFile, 0, 1), false, dataSet, store); code != 0)
       return code;
     if (const int32_t code = store->connection().beginMaintenance(); code != 0) return code;
     dataSet_ = std::move(dataSet);
@@ -200,7 +200,7 @@ void StartCheck::findRecoveryStation() {
 bool StartCheck::refusedWhileRecovering() {
   std::shared_ptr<DataSet> dataSet;
   ThreadStore* store = nullptr;
-  if (zfStoreOfName(zfRegistryName(kRegistryFile, 0, 0), false, dataSet, store) != kAccessDenied) return false;
+  if (zfStoreOfName(zfRegistryName(kRegistryFile, 0, 1), false, dataSet, store) != kAccessDenied) return false;
   recoveryStation_ = false;
   return !recoverTable(kRegistryFile);
 }
@@ -453,7 +453,10 @@ bool StartCheck::checkVerifyList() {
 }
 
 bool StartCheck::quickVerify(int16_t file) {
-  if (!isUsable(file)) return true;
+  if (!isUsable(file)) {
+    ZFRECOVERCLEAR(file, 0, 1);  // no table of that number in this system: nothing to verify
+    return true;
+  }
   progress("(read/write checking: " + upperLabel(file) + ")");
   const int32_t error = ZFVERIFYFILE(file, std::nullopt, 0, 0, result_ != nullptr ? 1 : 0, 0);
   if (error == 0) return true;

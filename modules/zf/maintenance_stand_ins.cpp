@@ -76,7 +76,7 @@ int32_t zfBackupFile(int16_t file, std::string_view folder) {
   if (!host || !std::filesystem::is_directory(*host, error)) return kPathNotFound;
   std::shared_ptr<DataSet> dataSet;
   ThreadStore* store = nullptr;
-  if (const int32_t code = zfStoreOfName(zfRegistryName(kRegistryFile, 0, 0), false, dataSet, store); code != 0)
+  if (const int32_t code = zfStoreOfName(zfRegistryName(kRegistryFile, 0, 1), false, dataSet, store); code != 0)
     return code;
   std::string name;
   for (int generation = 1; generation < 1000; ++generation) {

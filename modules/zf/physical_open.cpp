@@ -43,12 +43,13 @@ std::size_t thisThread() {
 
 bool registryChosen() { return zfRegistryChosen(); }
 
-// The data set's lock file, which every station must journal through: beside the registry.
+// The data set's lock file, which every station must journal through: beside
+// the registry, whose path may be kept relative to the system folder.
 std::string lockFileName() {
   const std::string_view registry = trim(zf_glob.ZFREGISTRYPATH);
   const std::size_t slash = registry.find_last_of('\\');
-  return std::string(slash == std::string_view::npos ? std::string_view() : registry.substr(0, slash + 1)) +
-         "corvane.tcf";
+  return ZFMAKEPATH(std::string(slash == std::string_view::npos ? std::string_view() : registry.substr(0, slash + 1)) +
+                    "corvane.tcf");
 }
 
 // Whether two names of a file name the same one: a relative name (a registry
