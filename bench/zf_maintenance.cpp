@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "bench/interleaved_main.h"
+#include "bench/trd_rows.h"
 #include "modules/gx/data/paths.h"
 #include "modules/tr/tables.h"
 #include "modules/zf/glob.h"
@@ -63,19 +64,7 @@ struct DataSets {
     check(DataSet::open(live, false, dataSet) == kStoreOk && dataSet->connect(connection) == kStoreOk, "connect");
     trd = zfTableInfo(kTrdFile);
     check(trd != nullptr, "trd declared");
-    Table table(*connection, *trd);
-    check(table.open(OpenMode::Shared) == kStoreOk, "open");
-    check(connection->begin(10'000) == kStoreOk, "begin");
-    trd::Record record{};
-    for (int32_t n = 1; n <= kRecords; ++n) {
-      record.RecNo = n;
-      record.Date = 80'000 + n / 100;
-      record.Time = n % 8'640'000 + 1;
-      record.File = "mch";
-      record.LocalRec = n;
-      check(table.add(RecordRef(*trd, &record)) == kStoreOk, "add");
-    }
-    check(connection->commit() == kStoreOk, "commit");
+    check(bench::fillTrd(*connection, kRecords), "fill trd");
   }
   ~DataSets() { std::filesystem::remove_all(folder); }
 };

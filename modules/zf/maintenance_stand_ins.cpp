@@ -95,13 +95,10 @@ int32_t zfBackupDone(int16_t file, std::string_view copy) {
 }
 
 int32_t zfBackupDate(int16_t file) {
-  std::string path;
-  int32_t date = 0;
-  int32_t time = 0;
-  std::string failure;
-  int32_t failDate = 0;
-  int32_t failTime = 0;
-  return zfBackupDate(file, path, date, time, failure, failDate, failTime) == 0 ? date : 0;
+  Backups& all = backups();
+  const std::lock_guard lock(all.mutex);
+  const auto found = all.latest.find(file);
+  return found == all.latest.end() ? 0 : found->second.date;
 }
 
 int32_t zfBackupDate(int16_t file, std::string& path, int32_t& date, int32_t& time, std::string& failure,

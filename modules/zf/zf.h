@@ -255,6 +255,12 @@ using ZfRestoreFilesWindow =
     std::function<void(int16_t, uint8_t, std::span<const uint8_t>, std::vector<RESTOREQ>&)>;
 void zfSetRecoveryWindows(ZfRecoveryOptionWindow option, ZfRestoreFilesWindow restore = {});
 
+// ---- The module's menu procedures: the data-set switch and name windows and
+// the registry browse (stand-ins: no window yet).
+void zfChangeDataSet();
+void zfChangeDataSetName();
+void zfrView();
+
 // ---- Save area, backups, removal, repair and re-creation of a table's file,
 // as the start-up check and the backup check call them (stand-ins, see
 // modules/README.md).
