@@ -592,7 +592,10 @@ bool StartCheck::locate(int16_t file) {
     outside = ZFRECORDS(file, 0) > ZFRECORDS(file, 1);
   }
   ZFCLOSE(file);
-  return !outside || checkError(kKeysNeedRebuild, file, false) != Next::Fail;
+  if (!outside) return true;
+  // Closed for good, not held idle: the question may wait longer than files stay idle.
+  ZFCLOSETIGHT(file);
+  return checkError(kKeysNeedRebuild, file, false) != Next::Fail;
 }
 
 }  // namespace

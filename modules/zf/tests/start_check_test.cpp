@@ -333,12 +333,12 @@ TEST_F(StartCheck, TheCrashQuestionRunsTheQuickVerifyOnYes) {
       started = ZFMAININIT(nullptr, 1);
       ZFCLOSETIGHTALL(1);
     });
-    const std::optional<WindowState> question = driver.waitWindow([](const WindowState& window) {
-      return window.kind == "message" && window.title.ends_with("Verify files");
-    });
+    const std::optional<WindowState> question = driver.waitWindow(
+        [](const WindowState& window) { return window.kind == "message" && window.title.ends_with("Verify files"); },
+        std::chrono::seconds(60));
     ASSERT_TRUE(question);
     EXPECT_NE(dialogText(*question).find("\r\n\r\n  TRD, TRS\r\n\r\n"), std::string::npos);
-    for (const std::string& answer : c.answers) EXPECT_TRUE(driver.answer(answer)) << answer;
+    for (const std::string& answer : c.answers) EXPECT_TRUE(driver.answer(answer, std::chrono::seconds(60))) << answer;
     joinThread(thread);
     EXPECT_EQ(started, c.started) << c.answers[0];
     EXPECT_EQ(local("Recover", "trs").empty(), c.started || c.marksGoGlobal) << c.answers[0];
@@ -383,6 +383,8 @@ TEST_F(StartCheck, RecordsOutsideTheRecordNumberKeyAskForTheKeysToBeRecovered) {
     started = ZFMAININIT(nullptr, 1);
     ZFCLOSETIGHTALL(1);
   });
+  ASSERT_TRUE(driver.waitWindow([](const WindowState& window) { return window.title.ends_with("[TRS]"); },
+                                 std::chrono::seconds(60)));
   EXPECT_TRUE(driver.answer("&Yes"));
   joinThread(thread);
   zx_glob.ZXFRAMERUNNING = 0;
