@@ -152,7 +152,9 @@ int32_t zfBackupFile(int16_t file, std::string_view folder) {
     result = ZFVERIFYFILE(file, std::nullopt, 1, 0, 0, 1);
     if (result != 0) failure = "Pre-copy verify failed";
   }
-  if (result == 0 && ZFCLOSETIGHT(file) == 0) {
+  // The whole data set's copy is one consistent read, so the registry may stay
+  // open (the start-up backup check holds it while it copies).
+  if (result == 0 && !registry && ZFCLOSETIGHT(file) == 0) {
     result = GXDISPLAYERROR(file, "zfBackupFile: Cannot close file", kFileAlreadyOpen);
     failure = "Physical close file failed";
   }

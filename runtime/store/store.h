@@ -274,6 +274,9 @@ class Table {
 
   // ---- Counting: records in key Key (optional keys leave empty records out), 0: all
   int32_t count(int key, int64_t& records);
+  // Whether any record lies outside key Key (an optional key leaves records
+  // with all components empty out); for key 1 one index seek.
+  int32_t anyOutside(int key, bool& any);
 
   // ---- Tests without moving the sequence or the current record
   // 40 when writing Record would duplicate another record in key Key, or with
