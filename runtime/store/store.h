@@ -121,7 +121,8 @@ class Connection {
   int32_t endStream();
 
   // ---- Whole-data-set maintenance: refused (5) while any other connection,
-  // in this process or another, uses the data set.
+  // in this process or another, uses the data set. Holds nest: each begin
+  // that answered 0 needs its end, and the last end gives the data set back.
   int32_t beginMaintenance();
   void endMaintenance();
 
@@ -189,7 +190,7 @@ class Connection {
   int lockFd_;
   bool inTransaction_ = false;
   bool streaming_ = false;
-  bool maintenance_ = false;
+  int maintenance_ = 0;  // nested holds of the maintenance lock
   int busyTimeoutMs_ = 0;
   int streamTimeoutMs_ = 0;
   int savepoints_ = 0;

@@ -157,32 +157,42 @@ TEST_F(StartCheck, FixMarksTheNamedTablesOncePerProcess) {
 }
 
 TEST_F(StartCheck, OnlyTheRecoveryStationPutsSavedCopiesBackAndTheLocalListMovesToTheGlobalOne) {
+  // A recovery of trs that did not finish: its copy is saved (which enters it
+  // as "Recovering") and the table changed after.
   std::string work;
-  ASSERT_EQ(zfSaveFile(kMch, 0, work), 0);
-  zfSetRecovering(kMch, 1);
+  ASSERT_EQ(zfSaveFile(kTrsFile, 0, work), 0);
+  ASSERT_TRUE(zfIsRecovering(kTrsFile, 1));
+  addUnnumbered();
   zfSetRecovering(kSoh, 0);
   nominate("SERVER");
   testing::ShownDialogs shown;
   EXPECT_FALSE(ZFMAININIT());
   // Another station leaves the entry for the recovery station and stops, naming it.
-  EXPECT_TRUE(zfIsRecovering(kMch, 1));
+  EXPECT_TRUE(zfIsRecovering(kTrsFile, 1));
   EXPECT_FALSE(zfIsRecovering(kSoh, 0));
-  EXPECT_TRUE(ZFRECOVERNEEDED(kMch, 1));
+  EXPECT_TRUE(ZFRECOVERNEEDED(kTrsFile, 1));
   EXPECT_TRUE(ZFRECOVERNEEDED(kSoh, 1));
+  ASSERT_EQ(ZFOPEN(kTrsFile), 0);
+  EXPECT_EQ(ZFRECORDS(kTrsFile, 0), 1);
+  ZFCLOSE(kTrsFile);
   ASSERT_EQ(shown.messages().size(), 1u);
-  EXPECT_EQ(shown.messages()[0].title, "Recover potentially damaged data [MCH]");
+  EXPECT_EQ(shown.messages()[0].title, "Recover potentially damaged data [SOH]");
   EXPECT_NE(shown.messages()[0].text.find("The station  [SERVER]  is nominated to do this."), std::string::npos);
 
+  // The recovery station puts the saved copy back while it holds the data set.
   tr_glob.trStation = "server";
   std::vector<std::string> lists;
   choose({{4, 1}}, &lists);
   EXPECT_TRUE(ZFMAININIT(nullptr, 1));
-  EXPECT_FALSE(zfIsRecovering(kMch, 1));
-  EXPECT_FALSE(ZFRECOVERNEEDED(kMch, 1));
+  EXPECT_FALSE(zfIsRecovering(kTrsFile, 1));
+  EXPECT_FALSE(ZFRECOVERNEEDED(kTrsFile, 1));
   EXPECT_FALSE(ZFRECOVERNEEDED(kSoh, 1));
   EXPECT_TRUE(global("Recover", "Pending").empty());
   ASSERT_EQ(lists.size(), 1u);  // one answer for all
-  EXPECT_EQ(lists[0], "MCH, soh");
+  EXPECT_EQ(lists[0], "SOH, trs");
+  ASSERT_EQ(ZFOPEN(kTrsFile), 0);
+  EXPECT_EQ(ZFRECORDS(kTrsFile, 0), 0);
+  ZFCLOSE(kTrsFile);
 
   // Started as the agent, the recovery station is not the recovery station.
   GXPUTINI("Recovered", "mch", std::nullopt, zfRecoveryContextFile(1));
@@ -381,7 +391,9 @@ TEST_F(StartCheck, RecordsOutsideTheRecordNumberKeyAskForTheKeysToBeRecovered) {
 }
 
 TEST_F(StartCheck, TheBackupCheckCoversTablesNeverBackedUpByARealCopy) {
-  // No backup folder: nothing is recorded, and the warning names them.
+  // A backup folder that cannot be made (a file stands in its place): nothing
+  // is recorded, and the warning names them.
+  { std::ofstream(folder_ + "/data/backup") << "in the way"; }
   testing::ShownDialogs shown;
   EXPECT_EQ(zfCheckBackups(), 1);
   EXPECT_EQ(zfBackupDate(kTrsFile), 0);
@@ -389,10 +401,10 @@ TEST_F(StartCheck, TheBackupCheckCoversTablesNeverBackedUpByARealCopy) {
   EXPECT_EQ(shown.messages()[0].title, "Backup Overdue");
   EXPECT_NE(shown.messages()[0].text.find("trs"), std::string::npos);
 
-  std::filesystem::create_directories(folder_ + "/data/backup");
+  std::filesystem::remove(folder_ + "/data/backup");
   shown.reset();
   EXPECT_EQ(zfCheckBackups(), 1);
-  EXPECT_TRUE(std::filesystem::exists(folder_ + "/data/backup/corvanezfr.001"));
+  EXPECT_TRUE(std::filesystem::exists(folder_ + "/data/backup/corvanezfr.000"));
   EXPECT_EQ(zfBackupDate(kTrsFile), today());
   EXPECT_EQ(zfBackupDate(kRegistryFile), today());
   EXPECT_TRUE(shown.messages().empty());
