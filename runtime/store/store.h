@@ -125,6 +125,7 @@ class Connection {
   // that answered 0 needs its end, and the last end gives the data set back.
   int32_t beginMaintenance();
   void endMaintenance();
+  bool holdsMaintenance() const { return maintenance_ > 0; }
 
   // ---- Tables
   // Makes the table with its indexes; an existing table is replaced (empty).
@@ -455,6 +456,9 @@ class ThreadStore {
 // The calling thread's side of Data Set, made at its first use (with the
 // answer of its connection's opening when that fails).
 int32_t threadStore(const std::shared_ptr<DataSet>& dataSet, ThreadStore*& out);
+// The calling thread's side of the data set whose database is at Database Path
+// when it has one already; nullptr otherwise (nothing is made).
+ThreadStore* existingThreadStore(std::string_view databasePath);
 // Closes the calling thread's tables of Data Set and its connection.
 void leaveThreadStore(const DataSet& dataSet);
 // Thread Number's side of Data Set, nullptr when it has none; read it under the

@@ -266,6 +266,22 @@ TEST_F(StartCheck, ATableWhoseFileIsMissingIsRecordedAsRecovered) {
   }
 }
 
+TEST_F(StartCheck, ATableTakenOutOfTheDataSetIsFoundMissingWhileTheDataSetIsHeld) {
+  nominate("PC1");
+  std::string work;
+  ASSERT_EQ(zfSaveFile(kTrsFile, 1, work), 0);  // the table leaves the database
+  zfClearRecovering(kTrsFile, 1);
+  for (const uint8_t option : {1, 5}) {
+    GXPUTINI("Recovered", "trs", std::nullopt, zfRecoveryContextFile(1));
+    ZFRECOVERSET(kTrsFile, 0, 1);
+    choose({{option, 0}});
+    ZFMAININIT(nullptr, 1);
+    EXPECT_FALSE(ZFRECOVERNEEDED(kTrsFile, 1)) << int(option);
+    EXPECT_FALSE(global("Recovered", "trs").empty()) << int(option);
+    EXPECT_EQ(ZFEXISTS(kTrsFile, std::nullopt, 1, 1), 2) << int(option);  // not made again by a repair
+  }
+}
+
 TEST_F(StartCheck, ApplyToAllHoldsExceptForDelete) {
   nominate("PC1");
   std::vector<std::string> lists;
