@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "modules/common/lifecycle.h"
@@ -21,6 +22,16 @@ bool ZBVERSION(int16_t major, int16_t minor, std::string_view title);
 // True when this installation may build data sets (a developer installation).
 // Stand-in: never.
 bool ZBISBOOTABLE();
+
+// ---- Building a data set
+// Steps File through the list of tables a data set is built with: the next
+// table after File (0: the first), its label and its description; false after
+// the last. Stand-in: every table whose owner declares it.
+bool ZBNEXTFILE(int16_t& file, std::string& label, std::string& description);
+// The boot progress: a title restarts it, a status is one step. Stand-in: the splash.
+void ZBSHOWSTATUS(std::string_view title, std::string_view status);
+// Halts the boot when the user asked to interrupt it. Stand-in: nobody can ask.
+void ZBALLOWINTERRUPT();
 
 // ---- The data set's header record
 // The number (1 or 2) of the header record in use in every data file of the

@@ -71,21 +71,41 @@ std::string nextGeneration(const std::string& folder, std::string_view stem, int
 }
 
 // Copies the table (the registry: the whole data set) to the host path Target.
-int32_t copyGeneration(int16_t file, const std::string& target, const std::string& systemTarget) {
+// The registry stays open: the start-up backup check holds it while it copies,
+// and the copy goes through this thread's connection, so it also works while
+// the thread holds the data set alone for maintenance.
+int32_t copyGeneration(int16_t file, std::string_view internal, const std::string& target,
+                       const std::string& systemTarget) {
   if (!isRegistry(file)) return ZFCOPYOUT(file, systemTarget);
-  Connection* connection = nullptr;
-  const TableInfo* table = nullptr;
-  std::string host;
-  if (const int32_t code = zfPrepareCopy(file, systemTarget, connection, table, host); code != 0) return code;
+  std::shared_ptr<DataSet> dataSet;
+  ThreadStore* store = nullptr;
+  if (const int32_t code = zfStoreOfName(internal, false, dataSet, store); code != 0) return code;
   // One consistent copy of every table, while other stations go on writing.
-  return copyDatabase(*connection, target);
+  return copyDatabase(store->connection(), target);
+}
+
+// The registry opened through the table's own open, which nests: a caller may
+// hold it open already (the start-up backup check holds it, exclusively,
+// around the backups it starts), and the close gives back the caller's buffer
+// and position.
+int32_t openRegistry() {
+  if (ZFGETNAME(kRegistryFile).empty()) ZFPUTNAME(kRegistryFile, zfRegistryName(kRegistryFile, 0, 1));
+  return ZFOPEN(kRegistryFile, 0, 0, 1, 0);
+}
+// The outermost close also closes the file, as the registry's lookups of
+// paths (ZFGETPATH) open it with the driver's own open, which an idle open
+// file would refuse; a caller's open, or a transaction that includes the
+// registry, keeps it.
+void closeRegistry() {
+  ZFCLOSE(kRegistryFile);
+  ZFCLOSETIGHT(kRegistryFile);
 }
 
 // Writes the backup bookkeeping of this site, station and table: Good sets the
 // backup fields, else the failure fields. Caller names the report.
 int32_t writeBackupRecord(int16_t file, std::string_view caller, bool good, std::string_view text) {
   if (hasNoFile(file) || zf_glob.ZFREGISTRYPREVIOUSID != 0) return 0;
-  if (!zfOpenRegistry()) return errorCode();
+  if (const int32_t code = openRegistry(); code != 0) return code;
   zfr::Record& record = zfrLayer().record<zfr::Record>();
   const std::string label = ZFROOTLABEL(file);
   zfClearRecordThis(kRegistryFile, 0);
@@ -108,7 +128,7 @@ int32_t writeBackupRecord(int16_t file, std::string_view caller, bool good, std:
     ZFADDTHIS(kRegistryFile);
     if (const int32_t code = errorCode(); code != 0) {
       GXDISPLAYERROR(kRegistryFile, fmt::format("{}: Add(zfr)", caller), code);
-      ZFCLOSETHIS(kRegistryFile);
+      closeRegistry();
       return code;
     }
   }
@@ -127,7 +147,7 @@ int32_t writeBackupRecord(int16_t file, std::string_view caller, bool good, std:
   ZFPUTTHIS(kRegistryFile);
   const int32_t code = errorCode();
   if (code != 0) GXDISPLAYERROR(kRegistryFile, fmt::format("{}: Put(zfr)", caller), code);
-  ZFCLOSETHIS(kRegistryFile);
+  closeRegistry();
   return code;
 }
 
@@ -152,7 +172,9 @@ int32_t zfBackupFile(int16_t file, std::string_view folder) {
     result = ZFVERIFYFILE(file, std::nullopt, 1, 0, 0, 1);
     if (result != 0) failure = "Pre-copy verify failed";
   }
-  if (result == 0 && ZFCLOSETIGHT(file) == 0) {
+  // The whole data set's copy is one consistent read, so the registry may stay
+  // open (the start-up backup check holds it while it copies).
+  if (result == 0 && !registry && ZFCLOSETIGHT(file) == 0) {
     result = GXDISPLAYERROR(file, "zfBackupFile: Cannot close file", kFileAlreadyOpen);
     failure = "Physical close file failed";
   }
@@ -170,7 +192,7 @@ int32_t zfBackupFile(int16_t file, std::string_view folder) {
     if (!copyName.empty() && !copyName.ends_with('\\')) copyName += '\\';
     copyName += name;
     // The new generation takes the old one's place only once it is whole.
-    result = host ? copyGeneration(file, *host + "/" + name, copyName) : kPathNotFound;
+    result = host ? copyGeneration(file, internal, *host + "/" + name, copyName) : kPathNotFound;
     if (result != 0) failure = "Copy file failed to " + copyName;
   }
   if (result == 0) {
@@ -204,7 +226,7 @@ int32_t zfBackupDate(int16_t file, std::string& path, int32_t& date, int32_t& cl
   failure.clear();
   date = clock = failureDate = failureClock = 0;
   if (zf_glob.ZFREGISTRYPREVIOUSID != 0) return -13;
-  if (!zfOpenRegistry()) return errorCode();
+  if (const int32_t code = openRegistry(); code != 0) return code;
   zfr::Record& record = zfrLayer().record<zfr::Record>();
   const std::string label = ZFROOTLABEL(file);
   const uint8_t site = TRSITE();
@@ -216,7 +238,7 @@ int32_t zfBackupDate(int16_t file, std::string& path, int32_t& date, int32_t& cl
   ZFPREVIOUSTHIS(kRegistryFile);
   if (const int32_t code = errorCode(); code != 0) {
     if (code != kNoMoreRecords) GXDISPLAYERROR(kRegistryFile, "zfBackupDate: Previous()", code);
-    ZFCLOSETHIS(kRegistryFile);
+    closeRegistry();
     return code;
   }
   if (record.Site == site && equalsFolded(record.File.clipped(), label)) {
@@ -227,7 +249,7 @@ int32_t zfBackupDate(int16_t file, std::string& path, int32_t& date, int32_t& cl
     failureDate = record.MoveDate;
     failureClock = record.MoveTime;
   }
-  ZFCLOSETHIS(kRegistryFile);
+  closeRegistry();
   return 0;
 }
 

@@ -46,12 +46,22 @@ bool entryOf(const std::string& host, DIRQ& entry) {
 }
 
 // A connection of its own to a data set for one question, closed when it goes.
+// While this thread holds the data set alone for maintenance (the recovery
+// station at start-up), which refuses any other connection, the question goes
+// through the thread's own connection.
 struct Look {
   std::shared_ptr<DataSet> dataSet;
-  std::unique_ptr<Connection> connection;
+  std::unique_ptr<Connection> own;
+  Connection* connection = nullptr;
   int32_t open(const std::string& registry) {
     if (const int32_t code = DataSet::open(registry, false, dataSet); code != kStoreOk) return code;
-    return dataSet->connect(connection);
+    const int32_t code = dataSet->connect(own);
+    connection = own.get();
+    if (code != kAccessDenied) return code;
+    ThreadStore* store = existingThreadStore(dataSet->databasePath());
+    if (store == nullptr || !store->connection().holdsMaintenance()) return code;
+    connection = &store->connection();
+    return kStoreOk;
   }
 };
 

@@ -59,6 +59,7 @@ std::optional<std::string> installationFolder(std::string_view program) {
 }  // namespace
 
 bool zfPreInit() {
+  zfResetMainInit();
   zf_glob.ZFREGISTRYPATH.clear();
   zf_glob.ZFSYSTEMPATH.clear();
   if (zx_glob.ZXSHUTTINGDOWN) return true;

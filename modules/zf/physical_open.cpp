@@ -41,17 +41,31 @@ std::size_t thisThread() {
   return number >= 1 && number <= kMaxThreads ? static_cast<std::size_t>(number) : 0;
 }
 
-bool registryChosen() {
-  const std::string_view registry = trim(zf_glob.ZFREGISTRYPATH);
-  return !registry.empty() && registry != "NoRegistrySet";
-}
+bool registryChosen() { return zfRegistryChosen(); }
 
-// The data set's lock file, which every station must journal through: beside the registry.
+// The data set's lock file, which every station must journal through: beside
+// the registry, whose path may be kept relative to the system folder.
 std::string lockFileName() {
   const std::string_view registry = trim(zf_glob.ZFREGISTRYPATH);
   const std::size_t slash = registry.find_last_of('\\');
-  return std::string(slash == std::string_view::npos ? std::string_view() : registry.substr(0, slash + 1)) +
-         "corvane.tcf";
+  return ZFMAKEPATH(std::string(slash == std::string_view::npos ? std::string_view() : registry.substr(0, slash + 1)) +
+                    "corvane.tcf");
+}
+
+// Whether two names of a file name the same one: a relative name (a registry
+// path such as "data\corvanezfr") lies below the system folder, as the
+// registry's paths do, and both are compared resolved.
+bool sameFile(std::string_view a, std::string_view b) {
+  const auto resolved = [](std::string_view name) -> std::string {
+    const std::string made = ZFMAKEPATH(trim(name));
+    const std::optional<std::string> host = hostPath(made);
+    if (!host) return upper(made);
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::weakly_canonical(std::filesystem::absolute(*host, error), error);
+    return error ? upper(made) : path.lexically_normal().string();
+  };
+  if (upper(trim(a)) == upper(trim(b))) return true;
+  return resolved(a) == resolved(b);
 }
 
 bool isFile(std::string_view name) {
@@ -60,11 +74,6 @@ bool isFile(std::string_view name) {
   return host && std::filesystem::is_regular_file(*host, error);
 }
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // The database a table's file lies in, and whether it or its folder lets
 // nobody write: the store would open it and only fail at the first write.
@@ -179,16 +188,16 @@ void checkLockFile(int16_t file, int32_t code) {
   }
   if (!opened) return;
   if (!building) shared.tcfChecked = true;
-  if (isRegistry(file) && upper(zfSendThis(file, "TCF")) != upper(expected)) {
+  if (isRegistry(file) && !sameFile(zfSendThis(file, "TCF"), expected)) {
     zfSendThis(file, "TCF=" + expected);
-    if (upper(zfSendThis(file, "TCF")) != upper(expected)) {
+    if (!sameFile(zfSendThis(file, "TCF"), expected)) {
       ZFCLOSETHIS(file);
       fatalStop(fmt::format("The TCF [{}] path cannot be set in the TPS file driver!\n\nCorvane cannot be run until "
                             "you resolve this problem.",
                             expected));
     }
   }
-  if (file != kSignatureFile && upper(zfSendThis(file, "TCF")) != upper(expected)) {
+  if (file != kSignatureFile && !sameFile(zfSendThis(file, "TCF"), expected)) {
     ZFCLOSETHIS(file);
     fatalStop(fmt::format(
         "The TCF [{}] path is missing in the TPS file driver!\n\nCorvane cannot be run until you resolve this problem.",

@@ -124,4 +124,9 @@ std::string ZFGETGLOBALINI(uint8_t installation) {
 
 void zfResetRegistryFound() { registryFound = false; }
 
+bool zfRegistryChosen() {
+  const std::string_view registry = trim(zf_glob.ZFREGISTRYPATH);
+  return !registry.empty() && registry != kNoRegistry;
+}
+
 }  // namespace corvane

@@ -198,6 +198,12 @@ Connection* TableLayer::connection() const {
   return handleOf(mine(), &store) != nullptr ? &store->connection() : nullptr;
 }
 
+int32_t TableLayer::anyOutsideKey(int key, bool& any) const {
+  any = false;
+  Table* handle = handleOf(mine());
+  return handle != nullptr ? handle->anyOutside(key, any) : kFileNotOpen;
+}
+
 bool TableLayer::lockedElsewhere() const {
   const Table* handle = handleOf(mine());
   return handle != nullptr && handle->lockedElsewhere();

@@ -85,6 +85,8 @@ class TableLayer {
   Connection* connection() const;
   // Whether another handle holds the table's lock (false when it is not open here).
   bool lockedElsewhere() const;
+  // Whether the open table holds records outside key Key: 0 or the store's code.
+  int32_t anyOutsideKey(int key, bool& any) const;
 
   // ---- Record cache (per process) and file-context stack (per thread)
   void cacheDepth(int32_t& entrySize, int32_t& records) const;

@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "modules/common/lifecycle.h"
 #include "modules/zb/tables/zbs.h"
@@ -129,6 +131,7 @@ void zfRegetThis(int16_t file, int16_t key, std::string_view position);
 // registry in the previous folder and leaves the local context file alone.
 uint8_t ZFSETREGISTRYPATH(std::optional<std::string_view> path = std::nullopt, uint8_t previous = 0);
 void zfResetRegistryFound();  // forgets that a registry was found (a new start)
+bool zfRegistryChosen();      // a registry path is set (none chosen yet: no data set)
 // The data set's context file "corvane.set" in the registry folder, or with
 // Installation the installation's "system.set".
 std::string ZFGETGLOBALINI(uint8_t installation);
@@ -265,6 +268,40 @@ uint8_t zfIsRecovering(int16_t file, uint8_t global);
 void zfClearRecovering(int16_t file, uint8_t global);
 void zfMarkRecovered(int16_t file);
 std::string zfRecoveryContextFile(uint8_t global);
+
+// ---- The start-up check of the data files (once per process; Again runs it
+// anew). Puts back failed recoveries, gathers the recovery marks, lets the
+// recovery station work the data set's list off, offers a check of the files
+// this station was working on when it stopped, and checks that every file can
+// be located. With Result, a file missing (2) or in another layout (47) is
+// handed back there without a message, and the next call checks again.
+bool ZFMAININIT(int32_t* result = nullptr, uint8_t again = 0);
+void zfResetMainInit();  // a new process: the check and "fix=" act again
+// The start-up backup check: backs up tables whose backup is due and warns of
+// those still overdue; always true.
+uint8_t zfCheckBackups();
+
+// ---- The recovery windows: the option (1 to 8) for a damaged table and
+// whether it applies to all, and the backups to restore. Stand-ins until the
+// window model: stop (7), nothing restored; tests choose through the seam.
+struct RESTOREQ {
+  int16_t FILEID = 0;
+  std::string FILENAME;
+};
+void zfSelectRecoveryOption(int16_t file, uint8_t& option, uint8_t& forAll, std::string_view tables);
+// Damaged: the flag of each table 1 to 138.
+void zfSelectRestoreFiles(int16_t file, uint8_t allFiles, std::span<const uint8_t> damaged,
+                          std::vector<RESTOREQ>& queue);
+using ZfRecoveryOptionWindow = std::function<void(int16_t, uint8_t&, uint8_t&, std::string_view)>;
+using ZfRestoreFilesWindow =
+    std::function<void(int16_t, uint8_t, std::span<const uint8_t>, std::vector<RESTOREQ>&)>;
+void zfSetRecoveryWindows(ZfRecoveryOptionWindow option, ZfRestoreFilesWindow restore = {});
+
+// ---- The module's menu procedures: the data-set switch and name windows and
+// the registry browse (stand-ins: no window yet).
+void zfChangeDataSet();
+void zfChangeDataSetName();
+void zfrView();
 
 // ---- Module start and stop (the module's PREINIT and POSTINIT)
 // Finds the installation and system folders, sets the first file limits and

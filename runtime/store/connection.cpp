@@ -231,14 +231,18 @@ int32_t Connection::endStream() {
 }
 
 int32_t Connection::beginMaintenance() {
-  if (lockFd_ >= 0 && !lockByte(lockFd_, kDataSetLockByte, LockKind::Write)) return answer(kAccessDenied);
-  maintenance_ = true;
+  // Work that needs the data set alone may run inside a caller's hold of it
+  // (the start-up recovery holds it throughout): the lock is counted, and only
+  // the outermost end gives it up.
+  if (maintenance_ == 0 && lockFd_ >= 0 && !lockByte(lockFd_, kDataSetLockByte, LockKind::Write))
+    return answer(kAccessDenied);
+  ++maintenance_;
   return answer(kStoreOk);
 }
 
 void Connection::endMaintenance() {
-  if (maintenance_ && lockFd_ >= 0) lockByte(lockFd_, kDataSetLockByte, LockKind::Read);
-  maintenance_ = false;
+  if (maintenance_ == 0 || --maintenance_ > 0) return;
+  if (lockFd_ >= 0) lockByte(lockFd_, kDataSetLockByte, LockKind::Read);
 }
 
 int32_t Connection::createTable(const TableInfo& table) {

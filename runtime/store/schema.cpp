@@ -260,7 +260,19 @@ std::vector<std::string> TableSchema::createStatements(const std::string& schema
                                      indexName(k), name_, parts,
                                      condition.empty() ? "" : " WHERE " + condition));
   }
+  if (table_->keyCount() >= 1 && table_->key(1).optional())
+    statements.push_back(fmt::format("CREATE INDEX {}.{} ON {} ({}) WHERE {}", schema, outsideIndexName(1), name_,
+                                     keyColumn(1, 0), outsideCondition(1)));
   return statements;
+}
+
+std::string TableSchema::outsideCondition(int key) const {
+  const std::string& condition = keyCondition(key);
+  return condition.empty() ? std::string() : condition.substr(4);  // "NOT (...)" without its NOT
+}
+
+std::string TableSchema::outsideIndexName(int key) const {
+  return quoted(fmt::format("{}:{}:outside", table_->label, table_->key(key).name));
 }
 
 std::string TableSchema::updateSql(std::span<const int> fields, bool withMemos, bool watched) const {

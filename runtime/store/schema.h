@@ -47,6 +47,11 @@ class TableSchema {
   std::string keyColumn(int key, int component) const;
   // The condition every read of an optional key repeats; empty for other keys.
   const std::string& keyCondition(int key) const { return keyConditions_[static_cast<std::size_t>(key)]; }
+  // The records an optional key leaves out: all its components empty; empty for
+  // other keys. Key 1's left-out records have an index of their own, so that
+  // whether there are any is one seek however large the table.
+  std::string outsideCondition(int key) const;
+  std::string outsideIndexName(int key) const;
 
   // Binds the record's fields (and folded shadows) from parameter First on;
   // answers the next free parameter.

@@ -121,9 +121,11 @@ class Connection {
   int32_t endStream();
 
   // ---- Whole-data-set maintenance: refused (5) while any other connection,
-  // in this process or another, uses the data set.
+  // in this process or another, uses the data set. Holds nest: each begin
+  // that answered 0 needs its end, and the last end gives the data set back.
   int32_t beginMaintenance();
   void endMaintenance();
+  bool holdsMaintenance() const { return maintenance_ > 0; }
 
   // ---- Tables
   // Makes the table with its indexes; an existing table is replaced (empty).
@@ -189,7 +191,7 @@ class Connection {
   int lockFd_;
   bool inTransaction_ = false;
   bool streaming_ = false;
-  bool maintenance_ = false;
+  int maintenance_ = 0;  // nested holds of the maintenance lock
   int busyTimeoutMs_ = 0;
   int streamTimeoutMs_ = 0;
   int savepoints_ = 0;
@@ -274,6 +276,9 @@ class Table {
 
   // ---- Counting: records in key Key (optional keys leave empty records out), 0: all
   int32_t count(int key, int64_t& records);
+  // Whether any record lies outside key Key (an optional key leaves records
+  // with all components empty out); for key 1 one index seek.
+  int32_t anyOutside(int key, bool& any);
 
   // ---- Tests without moving the sequence or the current record
   // 40 when writing Record would duplicate another record in key Key, or with
@@ -451,6 +456,9 @@ class ThreadStore {
 // The calling thread's side of Data Set, made at its first use (with the
 // answer of its connection's opening when that fails).
 int32_t threadStore(const std::shared_ptr<DataSet>& dataSet, ThreadStore*& out);
+// The calling thread's side of the data set whose database is at Database Path
+// when it has one already; nullptr otherwise (nothing is made).
+ThreadStore* existingThreadStore(std::string_view databasePath);
 // Closes the calling thread's tables of Data Set and its connection.
 void leaveThreadStore(const DataSet& dataSet);
 // Thread Number's side of Data Set, nullptr when it has none; read it under the

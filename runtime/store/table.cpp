@@ -47,7 +47,7 @@ int64_t coarseNow() {
 // Statement shapes of a table handle (Table::statement): the kind in the low
 // byte, the key and the ladder level above it.
 enum Shape : uint64_t { kGetShape = 1, kPointerShape, kMemoShape, kLevelShape, kCountShape, kDuplicateShape, kLastShape,
-                        kDeleteShape };
+                        kDeleteShape, kOutsideShape };
 uint64_t shapeOf(Shape kind, int key, uint64_t detail = 0) {
   return kind | (static_cast<uint64_t>(key) << 8) | (detail << 24);
 }
@@ -505,6 +505,23 @@ int32_t Table::count(int key, int64_t& records) {
   const int rc = sqlite3_step(statement);
   if (rc != SQLITE_ROW) return answer(connection_->mapError(rc, table_->label));
   records = sqlite3_column_int64(statement, 0);
+  return answer(kStoreOk);
+}
+
+int32_t Table::anyOutside(int key, bool& any) {
+  any = false;
+  if (const int32_t code = checkOpen(false); code != kStoreOk) return answer(code);
+  if (key < 1 || key > table_->keyCount()) return answer(kInvalidDeclaration);
+  const std::string condition = schema_->outsideCondition(key);
+  if (condition.empty()) return answer(kStoreOk);  // every record is in the key
+  sqlite3_stmt* statement = this->statement(shapeOf(kOutsideShape, key), [&] {
+    return fmt::format("SELECT 1 FROM {} WHERE {} LIMIT 1", schema_->name(), condition);
+  });
+  if (statement == nullptr) return answer(connection_->lastCode());
+  const Resetting reset(statement);
+  const int rc = sqlite3_step(statement);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return answer(connection_->mapError(rc, table_->label));
+  any = rc == SQLITE_ROW;
   return answer(kStoreOk);
 }
 

@@ -55,6 +55,12 @@ int32_t threadStore(const std::shared_ptr<DataSet>& dataSet, ThreadStore*& out) 
   return kStoreOk;
 }
 
+ThreadStore* existingThreadStore(std::string_view databasePath) {
+  for (const std::unique_ptr<ThreadStore>& store : threadBlock<StoreThread>().stores)
+    if (store->dataSet().databasePath() == databasePath) return store.get();
+  return nullptr;
+}
+
 void leaveThreadStore(const DataSet& dataSet) {
   std::erase_if(threadBlock<StoreThread>().stores,
                 [&](const std::unique_ptr<ThreadStore>& store) { return &store->dataSet() == &dataSet; });

@@ -277,7 +277,12 @@ TEST_F(StoreTest, OpenModesAreLocksOnTheLockFile) {
   other.reset();
   EXPECT_EQ(connection_->beginMaintenance(), kStoreOk);
   EXPECT_EQ(dataSet_->connect(other), kAccessDenied);
+  // Work that takes the lock itself inside a hold leaves the hold standing.
+  EXPECT_EQ(connection_->beginMaintenance(), kStoreOk);
   connection_->endMaintenance();
+  EXPECT_EQ(dataSet_->connect(other), kAccessDenied);
+  connection_->endMaintenance();
+  EXPECT_EQ(dataSet_->connect(other), kStoreOk);
 }
 
 TEST_F(StoreTest, TransactionsCommitOrRollBackWholeAndStreamCommitsAtEachFlush) {
