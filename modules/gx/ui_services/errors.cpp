@@ -159,14 +159,21 @@ bool shownRecently(int16_t file, int32_t code, std::string_view errorText, std::
 
 }  // namespace
 
+// Called once per record by scans: the run-time library's code is read once, and
+// nothing is written while both codes stay 0.
 void GXSETERRORCODE(int32_t code) {
   ErrorState& errors = state();
-  if (errorCode() == kDriverError) {
+  const int32_t last = errorCode();
+  if (code == 0 && last == 0) {
+    if (errors.current != 0) errors.current = 0;
+    return;
+  }
+  if (last == kDriverError) {
     errors.driverCode = cut(errorDriverCode(), kDriverCodeSize);
     errors.driverText = cut(errorDriverText(), kDriverTextSize);
   }
-  if (code != 0 && errorCode() == 0) setErrorCode(kEntryNotFound);
-  if (code == 0 && errorCode() != 0) clearError();
+  if (code != 0 && last == 0) setErrorCode(kEntryNotFound);
+  if (code == 0 && last != 0) clearError();
   errors.current = code;
 }
 
