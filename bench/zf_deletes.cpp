@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include "bench/bench_registry.h"
 #include "bench/interleaved_main.h"
 #include "modules/common/module_list.h"
 #include "modules/gx/data/paths.h"
@@ -93,14 +94,7 @@ struct Bench {
   int32_t nextHeader = 1;
 
   Bench() {
-    folder = (std::filesystem::temp_directory_path() / "corvane-bench-deletes-XXXXXX").string();
-    check(mkdtemp(folder.data()) != nullptr, "mkdtemp");
-    std::ofstream(folder + "/corvane.tcf").put('\0');
-    check(adoptThread() != 0, "adoptThread");
-    zf_glob.ZFREGISTRYPATH = systemPath(folder + "/corvanezfr");
-    ZFPUTNAME(kRegistryFile, zf_glob.ZFREGISTRYPATH);
-    zfCreateThis(kRegistryFile);
-    check(errorCode() == 0, "create zfr");
+    check(bench::makeRegistryFolder("deletes", folder), "registry folder");
     for (int16_t file : {kHeaderFile, kLineFile}) {
       ZFPUTNAME(file, systemPath(folder + "/corvanecs") + "\\!" + ZFLABEL(file));
       ZFREMEMBERPATH(file);

@@ -18,6 +18,7 @@
 
 #include <fmt/format.h>
 
+#include "bench/bench_registry.h"
 #include "bench/interleaved_main.h"
 #include "modules/gx/data/paths.h"
 #include "modules/ls/ls.h"
@@ -69,14 +70,7 @@ struct Bench {
   int32_t nextSerial = kRecords + 1;
 
   Bench() {
-    folder = (std::filesystem::temp_directory_path() / "corvane-bench-records-XXXXXX").string();
-    check(mkdtemp(folder.data()) != nullptr, "mkdtemp");
-    std::ofstream(folder + "/corvane.tcf").put('\0');
-    check(adoptThread() != 0, "adoptThread");
-    zf_glob.ZFREGISTRYPATH = systemPath(folder + "/corvanezfr");
-    ZFPUTNAME(kRegistryFile, zf_glob.ZFREGISTRYPATH);
-    zfCreateThis(kRegistryFile);
-    check(errorCode() == 0, "create zfr");
+    check(bench::makeRegistryFolder("records", folder), "registry folder");
     ZFPUTNAME(kLsn, systemPath(folder + "/corvanelsn") + "\\!lsn");
     ZFREMEMBERPATH(kLsn);
     zfCreateThis(kLsn);
