@@ -428,7 +428,11 @@ TEST_F(Exchange, PurgingEvents) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(records(kTreFile), events + 2);  // its begin and commit
   EXPECT_TRUE(trLogFiles().empty());
-  onThread([&] { result = trPurgeEvents(today(), clockNow() + 1, 1); });
+  // Every event so far lies a tick or more before the cut-off; those the purge
+  // writes come at or after it, however fast the machine.
+  std::this_thread::sleep_for(30ms);
+  const int32_t cutOff = clockNow();
+  onThread([&] { result = trPurgeEvents(today(), cutOff, 1); });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(trLogFiles().size(), 1u);
   // Left: the home transfer record's add and put (three events each), newer
